@@ -1,0 +1,43 @@
+#pragma once
+// Threads and time.
+//
+// Priorities use the platform's scale: B_NORMAL_PRIORITY (10) is an ordinary
+// thread; from B_URGENT_DISPLAY_PRIORITY (20) up a thread asks for more than
+// that, and B_REAL_TIME_DISPLAY_PRIORITY (100) and above for real time. A
+// raised priority is granted as far as the process may: real-time round robin
+// where permitted, else a lower nice value, else nothing; spawning never fails
+// because of it.
+
+#include "SupportDefs.h"
+
+enum {
+    B_LOW_PRIORITY = 5,
+    B_NORMAL_PRIORITY = 10,
+    B_DISPLAY_PRIORITY = 15,
+    B_URGENT_DISPLAY_PRIORITY = 20,
+    B_REAL_TIME_DISPLAY_PRIORITY = 100,
+    B_URGENT_PRIORITY = 110,
+    B_REAL_TIME_PRIORITY = 120,
+};
+
+inline constexpr bigtime_t B_INFINITE_TIMEOUT = INT64_MAX;
+inline constexpr int32 B_OS_NAME_LENGTH = 32;
+
+typedef status_t (*thread_func)(void* data);
+
+// Creates a suspended thread; resume_thread starts it. The name (at most 15
+// bytes reach the system) shows in `top -H` and debuggers.
+thread_id spawn_thread(thread_func func, const char* name, int32 priority, void* data);
+status_t resume_thread(thread_id thread);
+// Joins the thread and stores its return value; a thread can be waited for once.
+status_t wait_for_thread(thread_id thread, status_t* returnValue);
+// The id of the named thread, or of the calling thread when name is null.
+thread_id find_thread(const char* name);
+status_t rename_thread(thread_id thread, const char* name);
+status_t set_thread_priority(thread_id thread, int32 priority);
+
+// Monotonic time in microseconds since an arbitrary start.
+bigtime_t system_time();
+// Sleeps for a span, or until an absolute system_time() deadline.
+status_t snooze(bigtime_t microseconds);
+status_t snooze_until(bigtime_t deadline, int timeBase = 0);

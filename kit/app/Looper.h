@@ -78,12 +78,23 @@ public:
     // Blocks until no looper has a queued or running message, or the timeout
     // passes (false then). Tests use it to settle the program.
     static bool WaitForAllIdle(bigtime_t timeout);
+    // Every looper of the process, in creation order (the application uses
+    // them to find its windows). The caller must lock a looper before use.
+    static int32 CountLoopers();
+    static BLooper* LooperAt(int32 index);
 
 protected:
-    // Called in the looper's thread after a batch of messages was dispatched.
+    // Called in the looper's thread, with the lock held, after a batch of
+    // messages was dispatched.
     virtual void MessagesDispatched();
     // Runs the loop in the calling thread until Quit (BApplication::Run).
     void RunLoopInCallingThread();
+    // For a handler that has to wait inside the looper's thread (a modal
+    // alert): releases the lock, waits up to `timeout` for messages,
+    // dispatches those queued by then (MessagesDispatched() included) and
+    // takes the lock back as it was. B_CANCELED once the looper is quitting,
+    // B_NOT_ALLOWED outside the looper's running thread.
+    status_t DispatchPendingMessages(bigtime_t timeout);
 
 private:
     struct Impl;

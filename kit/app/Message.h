@@ -8,6 +8,16 @@
 // untouched; it never makes a value up. Add* to an existing name of another
 // type answers B_BAD_TYPE.
 //
+// Names are 1 to 255 bytes. AddData stores the types of TypeConstants.h
+// except B_ANY_TYPE (a wildcard for Find, Has, GetInfo and CountNames) and
+// B_MESSAGE_TYPE (nested messages go through AddMessage and FindMessage);
+// other codes answer B_BAD_TYPE, so data of the program's own kinds goes into
+// B_RAW_TYPE fields. A value must fit its type, else B_BAD_VALUE: the type's
+// size, a bool 0 or 1, a string NUL-terminated without other NUL bytes, and
+// no value larger than a flattened message may be (64 MiB).
+// FindString's pointer stays valid until that value is replaced or removed
+// or the message is emptied, assigned or unflattened.
+//
 // Flatten/Unflatten use the byte form described in documentation/message-format.md.
 // Unflatten takes untrusted input: it checks every length, rejects unknown
 // types and trailing bytes, and leaves the message empty on failure. Pointer
@@ -114,7 +124,9 @@ public:
     status_t Flatten(char* buffer, ssize_t size) const;
     status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
     status_t Unflatten(const char* flatBuffer, ssize_t size);
-    status_t Unflatten(BDataIO* stream);   // reads to the end of the stream
+    // Reads to the end of the stream, but gives up after 64 MiB (the largest
+    // flattened message) or as soon as the bytes cannot be a message.
+    status_t Unflatten(BDataIO* stream);
 
     // Delivery. A message that was delivered knows who sent it and how.
     bool IsSourceWaiting() const;   // a synchronous sender waits for the reply
@@ -148,7 +160,11 @@ private:
 };
 
 // How a message travels; kept apart from its fields so that copying a message
-// for a reply or a broadcast is explicit about it.
+// for a reply or a broadcast is explicit about it. A copy of a message (copy
+// constructor, assignment) carries the delivery too, reply slot included: a
+// copy a handler keeps can still be answered, and the first answer from any
+// of the copies is the reply. Messages made by FindMessage or Unflatten were
+// never delivered.
 struct BMessage::Delivery {
     bool delivered = false;
     bool isReply = false;

@@ -35,6 +35,8 @@ class BMallocIO : public BPositionIO {
 public:
     BMallocIO();
     ~BMallocIO() override;
+    BMallocIO(const BMallocIO&) = delete;   // owns its buffer
+    BMallocIO& operator=(const BMallocIO&) = delete;
     ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
     ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
     off_t Seek(off_t position, uint32 seekMode) override;

@@ -13,6 +13,7 @@ typedef int32_t int32;
 typedef uint32_t uint32;
 typedef int64_t int64;
 typedef uint64_t uint64;
+typedef unsigned char uchar;
 
 typedef int64 bigtime_t;   // microseconds
 typedef int32 status_t;

@@ -1,0 +1,88 @@
+// Costs of the drawing the windows do most: clearing a 640 x 200 window,
+// a row of 256 step images blended in, and a short label.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <Font.h>
+#include <Painter.h>
+
+namespace {
+
+struct Buffer {
+    int32 width, height;
+    std::vector<uint8> bytes;
+    Buffer(int32 w, int32 h) : width(w), height(h), bytes(static_cast<size_t>(w) * h * 4, 0xff) {}
+    PixelTarget Target() { return {bytes.data(), width, height, width * 4, B_RGBA32}; }
+};
+
+void BM_FillRect640x200(benchmark::State& state)
+{
+    Buffer buffer(640, 200);
+    Painter painter(buffer.Target());
+    painter.SetHighColor({216, 216, 216, 255});
+    painter.SetDrawingMode(static_cast<drawing_mode>(state.range(0)));
+    for (auto _ : state) {
+        painter.FillRect(BRect(0, 0, 639, 199));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 640 * 200);
+    state.SetLabel(state.range(0) == B_OP_COPY ? "copy, pixels/s" : "alpha, pixels/s");
+}
+BENCHMARK(BM_FillRect640x200)->Arg(B_OP_COPY)->Arg(B_OP_ALPHA);
+
+void BM_RowOf256Bitmaps16x15Alpha(benchmark::State& state)
+{
+    Buffer buffer(256 * 16, 15);
+    Painter painter(buffer.Target());
+    painter.SetDrawingMode(B_OP_ALPHA);
+    painter.SetBlendingMode(B_PIXEL_ALPHA, B_ALPHA_OVERLAY);
+    std::vector<uint8> step(16 * 15 * 4);
+    for (size_t i = 0; i < step.size(); i += 4) {
+        step[i] = 40;
+        step[i + 1] = 80;
+        step[i + 2] = 160;
+        step[i + 3] = static_cast<uint8>(i % 256);
+    }
+    const BRect bounds(0, 0, 15, 14);
+    for (auto _ : state) {
+        for (int32 i = 0; i < 256; i++)
+            painter.DrawBitmap(step.data(), 16 * 4, B_RGBA32, bounds, BPoint(i * 16, 0));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 256);
+    state.SetLabel("bitmaps/s");
+}
+BENCHMARK(BM_RowOf256Bitmaps16x15Alpha);
+
+void BM_DrawStringLabel(benchmark::State& state)
+{
+    Buffer buffer(98, 18);
+    Painter painter(buffer.Target());
+    BFont font;
+    font.SetFamilyAndStyle("Swis721 BT", "Roman");
+    font.SetSize(9.5f);
+    painter.SetFont(font);
+    painter.SetDrawingMode(B_OP_OVER);
+    painter.SetHighColor({0, 0, 0, 255});
+    for (auto _ : state) {
+        painter.DrawString("Acoustic Snare", -1, BPoint(5, 11));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("strings/s");
+}
+BENCHMARK(BM_DrawStringLabel);
+
+void BM_StringWidth(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(be_bold_font->StringWidth("Song:  /home/someone/music/a song.tbrx"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StringWidth);
+
+}   // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#pragma once
+// The application object: the looper of the program's main thread. Exactly
+// one exists at a time; `be_app` points to it and `be_app_messenger` reaches
+// it. Run() loops in the calling thread until Quit().
+//
+// System messages reach their hooks through MessageReceived: B_READY_TO_RUN
+// (which Run() posts behind whatever was queued before) → ReadyToRun(),
+// B_ARGV_RECEIVED ("argc" int32, "argv" strings) →
+// ArgvReceived(), B_REFS_RECEIVED → RefsReceived(), B_ABOUT_REQUESTED →
+// AboutRequested(), B_QUIT_REQUESTED → QuitRequested() and, if it agrees,
+// Quit().
+
+#include <string>
+
+#include "Looper.h"
+#include "Messenger.h"
+
+class BResources;
+
+class BApplication : public BLooper {
+public:
+    // The signature has the form "application/x-vnd.<vendor>-<name>". A
+    // malformed one, or a second application while one exists, leaves the
+    // object unusable: InitCheck() (and `error`, when given) answers
+    // B_BAD_VALUE or B_NOT_ALLOWED, and Run() returns at once.
+    explicit BApplication(const char* signature);
+    BApplication(const char* signature, status_t* error);
+    ~BApplication() override;
+
+    status_t InitCheck() const { return fInitStatus; }
+    const char* Signature() const { return fSignature.c_str(); }
+
+    // Loops in the calling thread; returns the thread's id once Quit() ended
+    // the loop, the InitCheck() error, or B_NOT_ALLOWED when run before.
+    thread_id Run() override;
+    // From the application's thread: the loop ends after the current
+    // message. From another thread: the loop is asked to end; Run() then
+    // returns in the application's thread. Never deletes the object: whoever
+    // made it deletes it after Run() has returned.
+    void Quit() override;
+    bool QuitRequested() override;
+    void MessageReceived(BMessage* message) override;
+
+    virtual void ReadyToRun();
+    virtual void ArgvReceived(int32 argc, char** argv);
+    virtual void RefsReceived(BMessage* message);
+    virtual void AboutRequested();
+
+    // True until ReadyToRun() has been called.
+    bool IsLaunching() const { return fLaunching; }
+
+    // The resources built into the program.
+    static BResources* AppResources();
+
+    // Windows are loopers (see BLooper::CountLoopers and LooperAt); the
+    // interface kit lists them for the application from there.
+
+private:
+    void Init(const char* signature);
+    void DispatchArgv(BMessage* message);
+
+    std::string fSignature;
+    status_t fInitStatus = B_NO_INIT;
+    bool fLaunching = true;
+};
+
+extern BApplication* be_app;
+extern BMessenger be_app_messenger;
+
+// True for a signature of the form "application/x-vnd.<something>" made of
+// MIME characters, at most 255 bytes long.
+bool tbx_is_valid_app_signature(const char* signature);

@@ -1,0 +1,118 @@
+#pragma once
+// What the display server needs of a window system: real windows (SDL) or a
+// desktop in memory (virtual). Every call except Wake() comes from the
+// server's own thread, so a backend needs no locking of its own; it reports
+// input and window-manager changes through BackendEvents from inside
+// WaitForEvents().
+
+#include <string>
+#include <vector>
+
+#include "Input.h"
+#include "InterfaceDefs.h"
+#include "Rect.h"
+#include "Region.h"
+#include "SupportDefs.h"
+
+// Events a backend reports, in screen coordinates.
+class BackendEvents {
+public:
+    virtual ~BackendEvents() = default;
+    // The pointer is at `where` with `buttons` held (B_PRIMARY_MOUSE_BUTTON...).
+    virtual void PointerEvent(BPoint where, uint32 buttons) = 0;
+    // The pointer went where none of the program's windows is.
+    virtual void PointerLeft() = 0;
+    virtual void WheelEvent(float dx, float dy) = 0;
+    virtual void KeyEvent(bool down, uint32 rawKey, uint32 modifiers, const std::string& bytes,
+        bool repeat) = 0;
+    virtual void ModifiersChanged(uint32 modifiers) = 0;
+    // The window manager or the user moved or resized the window.
+    virtual void WindowFrameChanged(int32 id, BRect frame) = 0;
+    virtual void WindowCloseRequested(int32 id) = 0;
+    virtual void WindowFocusChanged(int32 id, bool focused) = 0;
+    virtual void WindowMinimized(int32 id, bool minimized) = 0;
+    virtual void WindowZoomRequested(int32 id) = 0;
+    virtual void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) = 0;
+    virtual void ScreensChanged() = 0;
+};
+
+// A window as the server keeps it; the backend gets a copy on every change.
+struct BackendWindow {
+    int32 id = -1;
+    BRect frame;          // content area in screen coordinates
+    std::string title;
+    int32 look = 0;       // window_look
+    int32 feel = 0;       // window_feel
+    uint32 flags = 0;     // window flags
+    uint32 workspaces = 0;
+    bool shown = false;
+    bool minimized = false;
+    float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
+};
+
+// What changed in an UpdateWindow call.
+enum : uint32 {
+    kBackendFrame = 0x01,
+    kBackendTitle = 0x02,
+    kBackendShown = 0x04,
+    kBackendMinimized = 0x08,
+    kBackendLook = 0x10,
+    kBackendLimits = 0x20,
+    kBackendWorkspaces = 0x40,
+    kBackendActivate = 0x80,
+};
+
+// The drag image to draw over a window while it is presented.
+struct DragOverlay {
+    const uint32* pixels = nullptr;   // B_RGBA32
+    int32 width = 0;
+    int32 height = 0;
+    drawing_mode mode = B_OP_COPY;
+    BPoint leftTop;                   // in the window's coordinates
+};
+
+// The pixels to show: a window's front buffer, locked by the caller.
+struct PresentJob {
+    int32 id = -1;
+    const uint32* pixels = nullptr;
+    int32 width = 0;
+    int32 height = 0;
+    int32 bytesPerRow = 0;
+    BRegion dirty;                    // in the window's coordinates
+    const DragOverlay* overlay = nullptr;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual const char* Name() const = 0;
+    virtual bool IsVirtual() const = 0;
+
+    virtual status_t Open(BackendEvents* events) = 0;
+    virtual void Close() = 0;
+
+    virtual std::vector<BRect> Screens() = 0;
+
+    virtual void CreateWindow(const BackendWindow& window) = 0;
+    virtual void UpdateWindow(const BackendWindow& window, uint32 changes) = 0;
+    virtual void DestroyWindow(int32 id) = 0;
+    virtual void Present(const PresentJob& job) = 0;
+
+    // Waits up to `timeout` microseconds (0: only looks) for events, reports
+    // them, and returns early when Wake() is called.
+    virtual void WaitForEvents(bigtime_t timeout) = 0;
+    virtual void Wake() = 0;   // from any thread
+
+    // Moves the system pointer; false where the system does not allow it.
+    virtual bool WarpPointer(BPoint where) = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+    virtual void Beep() = 0;
+    virtual int32 MouseButtonCount() = 0;
+    virtual mouse_map MouseMap() = 0;
+
+    // Workspaces as a bit set (bit n: workspace n); one workspace where the
+    // system has none.
+    virtual uint32 CurrentWorkspace() = 0;
+    virtual uint32 WindowWorkspaces(int32 id) = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// One installed font file as Cairo draws it, with its scaled fonts per size
+// and the text layout BFont and the Painter share, so that a string is as
+// wide when drawn as when measured. Thread-safe.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CairoPtr.h"
+#include "SupportDefs.h"
+
+struct escapement_delta;
+
+class FontFace {
+public:
+    // Takes over a reference to the Cairo face.
+    FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file);
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // What fontconfig chose: the installed family, style and file.
+    const std::string& Family() const { return fFamily; }
+    const std::string& Style() const { return fStyle; }
+    const std::string& File() const { return fFile; }
+
+    // Owned by this face; valid while it lives.
+    cairo_scaled_font_t* ScaledFont(float size) const;
+
+    struct Run {
+        std::vector<cairo_glyph_t> glyphs;   // pen starting at (0, 0)
+        double advance = 0;
+    };
+    // Lays out UTF-8 text (bytes that are not UTF-8 show as U+FFFD).
+    Run Layout(const char* utf8, int32 length, float size, const escapement_delta* delta) const;
+
+    struct Metrics {
+        float ascent, descent, leading;
+    };
+    Metrics GetMetrics(float size) const;
+
+private:
+    CairoFontFacePtr fFace;
+    std::string fFamily;
+    std::string fStyle;
+    std::string fFile;
+    mutable std::mutex fLock;
+    mutable std::map<float, CairoScaledFontPtr> fScaled;
+};

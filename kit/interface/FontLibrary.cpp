@@ -1,0 +1,137 @@
+#include "FontLibrary.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include <cairo-ft.h>
+
+namespace {
+
+constexpr const char* kRulesName = "tamborix-fonts.conf";
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+std::string Lowercase(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The platform's style names are free text ("Roman", "Bold Italic"); turn
+// the words fontconfig understands into weight and slant.
+void AddStyle(FcPattern* pattern, const std::string& style)
+{
+    std::string s = Lowercase(style);
+    int weight = FC_WEIGHT_REGULAR;
+    if (s.find("bold") != std::string::npos || s.find("heavy") != std::string::npos
+        || s.find("black") != std::string::npos)
+        weight = FC_WEIGHT_BOLD;
+    else if (s.find("light") != std::string::npos)
+        weight = FC_WEIGHT_LIGHT;
+    else if (s.find("medium") != std::string::npos)
+        weight = FC_WEIGHT_MEDIUM;
+    int slant = FC_SLANT_ROMAN;
+    if (s.find("italic") != std::string::npos)
+        slant = FC_SLANT_ITALIC;
+    else if (s.find("oblique") != std::string::npos)
+        slant = FC_SLANT_OBLIQUE;
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FcPatternAddInteger(pattern, FC_SLANT, slant);
+}
+
+std::string PatternString(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr)
+        return std::string();
+    return reinterpret_cast<const char*>(value);
+}
+
+}   // namespace
+
+FontLibrary& FontLibrary::Default()
+{
+    static FontLibrary* library = new FontLibrary();   // lives as long as the process
+    return *library;
+}
+
+std::vector<std::string> FontLibrary::RuleFileCandidates()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> candidates;
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up <= 3 && !dir.empty(); up++) {
+            candidates.push_back((dir / kRulesName).string());
+            candidates.push_back((dir / "fonts" / kRulesName).string());
+            if (dir == dir.parent_path())
+                break;
+            dir = dir.parent_path();
+        }
+    }
+    // This file lives in kit/interface/ of the source tree.
+    fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    candidates.push_back((source / "resources" / "fonts" / kRulesName).string());
+    // fontconfig reads relative names from its own folder, not ours.
+    for (std::string& candidate : candidates)
+        candidate = fs::absolute(candidate, error).lexically_normal().string();
+    return candidates;
+}
+
+FontLibrary::FontLibrary()
+    : fConfig(FcInitLoadConfigAndFonts())
+{
+    if (!fConfig)
+        return;
+    std::error_code error;
+    for (const std::string& candidate : RuleFileCandidates()) {
+        if (!std::filesystem::is_regular_file(candidate, error))
+            continue;
+        // Asked to complain, fontconfig reports a file it could not read as
+        // a failure instead of skipping it.
+        if (FcConfigParseAndLoad(fConfig.get(), reinterpret_cast<const FcChar8*>(candidate.c_str()), FcTrue)) {
+            fRulesFile = candidate;
+            break;
+        }
+    }
+}
+
+std::shared_ptr<const FontFace> FontLibrary::Face(const std::string& family, const std::string& style)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    auto key = std::make_pair(family, style);
+    auto found = fFaces.find(key);
+    if (found != fFaces.end())
+        return found->second;
+    std::shared_ptr<const FontFace> face = Match(family, style);
+    fFaces.emplace(key, face);
+    return face;
+}
+
+std::shared_ptr<const FontFace> FontLibrary::Match(const std::string& family, const std::string& style)
+{
+    PatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    AddStyle(pattern.get(), style);
+    FcConfigSubstitute(fConfig.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr matched(FcFontMatch(fConfig.get(), pattern.get(), &result));
+
+    if (!matched) {
+        // No font at all: Cairo's built-in toy face still draws something.
+        CairoFontFacePtr toy(cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
+            CAIRO_FONT_WEIGHT_NORMAL));
+        return std::make_shared<const FontFace>(std::move(toy), "sans-serif", "Regular", "");
+    }
+    CairoFontFacePtr face(cairo_ft_font_face_create_for_pattern(matched.get()));
+    return std::make_shared<const FontFace>(std::move(face), PatternString(matched.get(), FC_FAMILY),
+        PatternString(matched.get(), FC_STYLE), PatternString(matched.get(), FC_FILE));
+}

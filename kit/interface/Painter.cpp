@@ -1,0 +1,805 @@
+#include "Painter.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "CoverageMask.h"
+#include "FontFace.h"
+#include "PixelCompositor.h"
+#include "PixelFormats.h"
+
+namespace {
+
+// Lines and polygons drawn through Cairo are moved by this much right and
+// down before Cairo tests pixel centres against them, so a centre exactly on
+// an edge is decided the same way every time (it falls to the left of and
+// above the edge) instead of by Cairo's rounding.
+constexpr double kNudge = 1.0 / 64;
+
+// Beyond this, coordinates are off every target and only risk overflow
+// (Cairo's fixed-point coordinates end at 2^23).
+constexpr double kFar = 1 << 22;
+
+struct Box {
+    int32 left, top, right, bottom;
+    bool Empty() const { return right < left || bottom < top; }
+    Box Intersect(const Box& o) const
+    {
+        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
+    }
+};
+
+double Clamp(double v)
+{
+    if (!(v > -kFar))
+        return -kFar;
+    return v < kFar ? v : kFar;
+}
+
+int32 ToPixel(double v)
+{
+    return static_cast<int32>(std::floor(Clamp(v) + 0.5));
+}
+
+Box ToBox(BRect r)
+{
+    if (!r.IsValid())
+        return {0, 0, -1, -1};
+    return {ToPixel(r.left), ToPixel(r.top), ToPixel(r.right), ToPixel(r.bottom)};
+}
+
+Box FrameBox(const BRegion& clip)
+{
+    if (clip.IsEmpty())
+        return {0, 0, -1, -1};
+    return ToBox(clip.Frame());
+}
+
+// Infinite coordinates are clamped like any far one; a point that is not a
+// number has no place at all, so shapes with one are not drawn.
+bool HasNaN(const BPoint* points, int32 count)
+{
+    for (int32 i = 0; i < count; i++)
+        if (std::isnan(points[i].x) || std::isnan(points[i].y))
+            return true;
+    return false;
+}
+
+bool PatternBit(const pattern& p, int32 x, int32 y)
+{
+    return (p.data[y & 7] >> (7 - (x & 7))) & 1;
+}
+
+// floor(n / d + 1/2) for d != 0.
+int64 RoundDiv(int64 n, int64 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    int64 num = 2 * n + d;
+    int64 den = 2 * d;
+    int64 q = num / den;
+    if ((num % den != 0) && (num < 0))
+        q--;
+    return q;
+}
+
+// Sets the pixels of a one-pixel line from a to b, both included, into the
+// mask (only the part inside the mask's box is computed). The pixels do
+// not depend on the direction of the line.
+void ThinLine(CoverageMask& mask, int32 x0, int32 y0, int32 x1, int32 y1)
+{
+    int64 dx = int64(x1) - x0;
+    int64 dy = int64(y1) - y0;
+    if (std::llabs(dx) >= std::llabs(dy)) {
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+            dy = -dy;
+        }
+        int32 from = std::max(x0, mask.Left());
+        int32 to = std::min(x1, mask.Right());
+        for (int32 x = from; x <= to; x++) {
+            int64 y = dx == 0 ? y0 : y0 + RoundDiv((x - int64(x0)) * dy, dx);
+            mask.Set(x, static_cast<int32>(y), 255);
+        }
+    } else {
+        if (y1 < y0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+            dy = -dy;
+        }
+        int32 from = std::max(y0, mask.Top());
+        int32 to = std::min(y1, mask.Bottom());
+        for (int32 y = from; y <= to; y++) {
+            int64 x = x0 + RoundDiv((y - int64(y0)) * dx, dy);
+            mask.Set(static_cast<int32>(x), y, 255);
+        }
+    }
+}
+
+// A rectangle with elliptic corners in continuous target coordinates;
+// ellipses are the case where the corners meet.
+struct RoundedShape {
+    double left, top, right, bottom, rx, ry;
+
+    // Strictly inside: a centre on the edge is outside. The test is
+    // symmetric in x and y around the centre, so the pixels are too.
+    bool Contains(double x, double y) const
+    {
+        if (!(x > left && x < right && y > top && y < bottom))
+            return false;
+        if (rx <= 0 || ry <= 0)
+            return true;
+        double cx = x < left + rx ? left + rx : x > right - rx ? right - rx : x;
+        double cy = y < top + ry ? top + ry : y > bottom - ry ? bottom - ry : y;
+        double ex = (x - cx) / rx, ey = (y - cy) / ry;
+        return ex * ex + ey * ey < 1;
+    }
+
+    // The shape offset outwards by `by` (inwards when negative); square
+    // corners stay square.
+    RoundedShape Grown(double by) const
+    {
+        return {left - by, top - by, right + by, bottom + by, rx > 0 ? std::max(0.0, rx + by) : 0,
+            ry > 0 ? std::max(0.0, ry + by) : 0};
+    }
+    bool Valid() const { return right > left && bottom > top; }
+};
+
+// The shape that fills the pixels of box (edges half a pixel outside the
+// outermost centres), with corner radii clamped to half its size.
+RoundedShape FillShape(const Box& b, double rx, double ry)
+{
+    RoundedShape s{b.left - 0.5, b.top - 0.5, b.right + 0.5, b.bottom + 0.5, 0, 0};
+    s.rx = std::clamp(rx, 0.0, (s.right - s.left) / 2);
+    s.ry = std::clamp(ry, 0.0, (s.bottom - s.top) / 2);
+    return s;
+}
+
+double DegreesOf(double x, double y, const RoundedShape& ellipse)
+{
+    double cx = (ellipse.left + ellipse.right) / 2, cy = (ellipse.top + ellipse.bottom) / 2;
+    double rx = (ellipse.right - ellipse.left) / 2, ry = (ellipse.bottom - ellipse.top) / 2;
+    double degrees = std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / std::numbers::pi;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+struct ArcRange {
+    double start = 0, sweep = 360;
+    bool none = false;   // angles that are not numbers select nothing
+    bool Contains(double degrees) const
+    {
+        if (none)
+            return false;
+        if (sweep >= 360)
+            return true;
+        // The tolerance keeps the end angles themselves inside despite the
+        // rounding of atan2 and the degree conversion.
+        constexpr double kTolerance = 1e-6;
+        double d = std::fmod(degrees - start, 360.0);
+        if (d < 0)
+            d += 360;
+        return d <= sweep + kTolerance || d >= 360 - kTolerance;
+    }
+};
+
+ArcRange MakeArc(float startAngle, float arcAngle)
+{
+    ArcRange a;
+    double start = startAngle, sweep = arcAngle;
+    if (!std::isfinite(start) || !std::isfinite(sweep)) {
+        a.none = true;
+        return a;
+    }
+    if (sweep < 0) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    a.start = std::fmod(start, 360.0);
+    if (a.start < 0)
+        a.start += 360;
+    a.sweep = sweep;
+    return a;
+}
+
+cairo_line_cap_t CairoCap(cap_mode cap)
+{
+    switch (cap) {
+        case B_ROUND_CAP: return CAIRO_LINE_CAP_ROUND;
+        case B_SQUARE_CAP: return CAIRO_LINE_CAP_SQUARE;
+        default: return CAIRO_LINE_CAP_BUTT;
+    }
+}
+
+cairo_line_join_t CairoJoin(join_mode join)
+{
+    switch (join) {
+        case B_ROUND_JOIN: return CAIRO_LINE_JOIN_ROUND;
+        case B_BEVEL_JOIN:
+        case B_BUTT_JOIN: return CAIRO_LINE_JOIN_BEVEL;
+        default: return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+// A Cairo context drawing full coverage into the mask without anti-aliasing,
+// in target coordinates.
+CairoContextPtr MaskContext(CoverageMask& mask, cairo_surface_t* surface)
+{
+    CairoContextPtr cr(cairo_create(surface));
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr.get(), -mask.Left() + 0.5 + kNudge, -mask.Top() + 0.5 + kNudge);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+    return cr;
+}
+
+uint8* PixelAt(const PixelTarget& t, int32 x, int32 y)
+{
+    return t.bits + static_cast<size_t>(y) * t.bytesPerRow + static_cast<size_t>(x) * 4;
+}
+
+}   // namespace
+
+Painter::Painter(PixelTarget target)
+    : fTarget(target)
+{
+    SetClipping(nullptr);
+}
+
+Painter::~Painter() = default;
+
+void Painter::SetClipping(const BRegion* clipInTarget)
+{
+    bool usable = fTarget.bits != nullptr && fTarget.width > 0 && fTarget.height > 0
+        && fTarget.bytesPerRow >= fTarget.width * 4
+        && (fTarget.space == B_RGB32 || fTarget.space == B_RGBA32);
+    if (!usable) {
+        fClip.MakeEmpty();
+        return;
+    }
+    BRect bounds(0, 0, fTarget.width - 1, fTarget.height - 1);
+    if (clipInTarget == nullptr) {
+        fClip.Set(bounds);
+        return;
+    }
+    fClip = *clipInTarget;
+    fClip.IntersectWith(bounds);
+}
+
+void Painter::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
+{
+    fSrcAlpha = srcAlpha;
+    fAlphaFunc = alphaFunc;
+}
+
+void Painter::SetLineMode(cap_mode cap, join_mode join, float miterLimit)
+{
+    fCap = cap;
+    fJoin = join;
+    fMiterLimit = miterLimit;
+}
+
+void Painter::SetFont(const BFont& font)
+{
+    fFont = font;
+}
+
+PixelCompositor Painter::Compositor() const
+{
+    return PixelCompositor(fHigh, fLow, fMode, fSrcAlpha, fAlphaFunc, fTarget.space == B_RGB32);
+}
+
+void Painter::FillBox(int32 left, int32 top, int32 right, int32 bottom, const pattern& p)
+{
+    Box box{left, top, right, bottom};
+    PixelCompositor compositor = Compositor();
+    bool plain = (fMode == B_OP_COPY || fMode == B_OP_OVER) && p == B_SOLID_HIGH;
+    uint8 colour[4] = {fHigh.blue, fHigh.green, fHigh.red, fHigh.alpha};
+    for (const BRegion::Box& c : fClip.Boxes()) {
+        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
+        if (part.Empty())
+            continue;
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            uint8* d = PixelAt(fTarget, part.left, y);
+            if (plain) {
+                for (int32 x = part.left; x <= part.right; x++, d += 4)
+                    std::memcpy(d, colour, 4);
+                continue;
+            }
+            for (int32 x = part.left; x <= part.right; x++, d += 4)
+                compositor.Shape(d, PatternBit(p, x, y));
+        }
+    }
+}
+
+void Painter::CompositeShape(const CoverageMask& mask, const pattern& p)
+{
+    PixelCompositor compositor = Compositor();
+    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
+    for (const BRegion::Box& c : fClip.Boxes()) {
+        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
+        if (part.Empty())
+            continue;
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
+            uint8* d = PixelAt(fTarget, part.left, y);
+            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
+                if (*coverage != 0)
+                    compositor.Shape(d, PatternBit(p, x, y));
+        }
+    }
+}
+
+void Painter::CompositeText(const CoverageMask& mask)
+{
+    PixelCompositor compositor = Compositor();
+    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
+    for (const BRegion::Box& c : fClip.Boxes()) {
+        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
+        if (part.Empty())
+            continue;
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
+            uint8* d = PixelAt(fTarget, part.left, y);
+            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
+                if (*coverage != 0)
+                    compositor.Text(d, *coverage);
+        }
+    }
+}
+
+void Painter::FillRect(BRect rect, const pattern& p)
+{
+    Box b = ToBox(ToTarget(rect));
+    if (!b.Empty())
+        FillBox(b.left, b.top, b.right, b.bottom, p);
+}
+
+void Painter::FillRegion(const BRegion& region, const pattern& p)
+{
+    BRegion shifted = region;
+    shifted.OffsetBy(fOrigin);
+    shifted.IntersectWith(fClip);
+    for (const BRegion::Box& b : shifted.Boxes())
+        FillBox(b.left, b.top, b.right, b.bottom, p);
+}
+
+void Painter::StrokeRect(BRect rect, const pattern& p)
+{
+    if (fPenSize > 1) {
+        RoundShape(rect, 0, 0, false, nullptr, p);
+        return;
+    }
+    Box b = ToBox(ToTarget(rect));
+    if (b.Empty())
+        return;
+    // Four edges that do not overlap, so no pixel is drawn twice.
+    FillBox(b.left, b.top, b.right, b.top, p);
+    if (b.bottom > b.top)
+        FillBox(b.left, b.bottom, b.right, b.bottom, p);
+    if (b.bottom - b.top >= 2) {
+        FillBox(b.left, b.top + 1, b.left, b.bottom - 1, p);
+        if (b.right > b.left)
+            FillBox(b.right, b.top + 1, b.right, b.bottom - 1, p);
+    }
+}
+
+void Painter::InvertRect(BRect rect)
+{
+    Box box = ToBox(ToTarget(rect));
+    for (const BRegion::Box& c : fClip.Boxes()) {
+        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
+        if (part.Empty())
+            continue;
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            uint8* d = PixelAt(fTarget, part.left, y);
+            for (int32 x = part.left; x <= part.right; x++, d += 4) {
+                d[0] = static_cast<uint8>(255 - d[0]);
+                d[1] = static_cast<uint8>(255 - d[1]);
+                d[2] = static_cast<uint8>(255 - d[2]);
+            }
+        }
+    }
+}
+
+void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
+{
+    const BPoint ends[2] = {a, b};
+    if (HasNaN(ends, 2))
+        return;
+    if (fPenSize > 1) {
+        BPoint points[2] = {a, b};
+        StrokeWide(points, 2, false, p);
+        return;
+    }
+    BPoint ta = ToTarget(a), tb = ToTarget(b);
+    int32 x0 = ToPixel(ta.x), y0 = ToPixel(ta.y), x1 = ToPixel(tb.x), y1 = ToPixel(tb.y);
+    Box shape{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    Box box = shape.Intersect(FrameBox(fClip));
+    if (box.Empty())
+        return;
+    CoverageMask mask(box.left, box.top, box.right, box.bottom);
+    ThinLine(mask, x0, y0, x1, y1);
+    CompositeShape(mask, p);
+}
+
+void Painter::StrokePolygon(const BPoint* points, int32 count, bool closed, const pattern& p)
+{
+    if (points == nullptr || count <= 0 || HasNaN(points, count))
+        return;
+    if (fPenSize > 1) {
+        StrokeWide(points, count, closed, p);
+        return;
+    }
+    std::vector<int32> xs(count), ys(count);
+    Box shape{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32 i = 0; i < count; i++) {
+        BPoint t = ToTarget(points[i]);
+        xs[i] = ToPixel(t.x);
+        ys[i] = ToPixel(t.y);
+        shape = {std::min(shape.left, xs[i]), std::min(shape.top, ys[i]), std::max(shape.right, xs[i]),
+            std::max(shape.bottom, ys[i])};
+    }
+    Box box = shape.Intersect(FrameBox(fClip));
+    if (box.Empty())
+        return;
+    CoverageMask mask(box.left, box.top, box.right, box.bottom);
+    for (int32 i = 0; i + 1 < count; i++)
+        ThinLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+    if (closed || count == 1)
+        ThinLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0]);
+    CompositeShape(mask, p);
+}
+
+void Painter::StrokeTriangle(BPoint a, BPoint b, BPoint c, const pattern& p)
+{
+    BPoint points[3] = {a, b, c};
+    StrokePolygon(points, 3, true, p);
+}
+
+void Painter::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p)
+{
+    BPoint points[3] = {a, b, c};
+    FillPolygon(points, 3, p);
+}
+
+void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
+{
+    if (points == nullptr || count <= 0 || HasNaN(points, count))
+        return;
+    std::vector<BPoint> t(count);
+    std::vector<int32> xs(count), ys(count);
+    Box shape{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32 i = 0; i < count; i++) {
+        t[i] = ToTarget(points[i]);
+        t[i] = BPoint(static_cast<float>(Clamp(t[i].x)), static_cast<float>(Clamp(t[i].y)));
+        xs[i] = ToPixel(t[i].x);
+        ys[i] = ToPixel(t[i].y);
+        shape = {std::min(shape.left, xs[i]), std::min(shape.top, ys[i]), std::max(shape.right, xs[i]),
+            std::max(shape.bottom, ys[i])};
+    }
+    Box box = shape.Intersect(FrameBox(fClip));
+    if (box.Empty())
+        return;
+    CoverageMask mask(box.left, box.top, box.right, box.bottom);
+    {
+        CairoSurfacePtr surface = mask.Surface();
+        CairoContextPtr cr = MaskContext(mask, surface.get());
+        cairo_move_to(cr.get(), t[0].x, t[0].y);
+        for (int32 i = 1; i < count; i++)
+            cairo_line_to(cr.get(), t[i].x, t[i].y);
+        cairo_close_path(cr.get());
+        cairo_fill(cr.get());
+        cairo_surface_flush(surface.get());
+    }
+    for (int32 i = 0; i < count; i++)
+        ThinLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count]);
+    CompositeShape(mask, p);
+}
+
+void Painter::StrokeWide(const BPoint* points, int32 count, bool closed, const pattern& p)
+{
+    double width = fPenSize;
+    std::vector<BPoint> t(count);
+    double minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+    for (int32 i = 0; i < count; i++) {
+        t[i] = ToTarget(points[i]);
+        t[i] = BPoint(static_cast<float>(Clamp(t[i].x)), static_cast<float>(Clamp(t[i].y)));
+        minX = std::min(minX, double(t[i].x));
+        minY = std::min(minY, double(t[i].y));
+        maxX = std::max(maxX, double(t[i].x));
+        maxY = std::max(maxY, double(t[i].y));
+    }
+    double reach = width / 2 + 2;
+    if (fJoin == B_MITER_JOIN && count > 2)
+        reach += width * std::max(1.0f, fMiterLimit) / 2;
+    Box shape{ToPixel(minX - reach), ToPixel(minY - reach), ToPixel(maxX + reach), ToPixel(maxY + reach)};
+    Box box = shape.Intersect(FrameBox(fClip));
+    if (box.Empty())
+        return;
+
+    bool open = !closed && count > 1;
+    cairo_line_cap_t cap = CairoCap(fCap);
+    if (open && fCap == B_BUTT_CAP) {
+        // Butt ends half a pixel beyond the end points, as thin lines do.
+        auto extend = [](BPoint& end, BPoint toward) {
+            double dx = end.x - toward.x, dy = end.y - toward.y;
+            double length = std::hypot(dx, dy);
+            if (length > 0) {
+                end.x += static_cast<float>(dx / length * 0.5);
+                end.y += static_cast<float>(dy / length * 0.5);
+            }
+        };
+        extend(t[0], t[1]);
+        extend(t[count - 1], t[count - 2]);
+    }
+    bool dot = true;
+    for (int32 i = 1; i < count; i++)
+        dot = dot && t[i] == t[0];
+    if (dot)
+        cap = fCap == B_ROUND_CAP ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_SQUARE;
+
+    CoverageMask mask(box.left, box.top, box.right, box.bottom);
+    {
+        CairoSurfacePtr surface = mask.Surface();
+        CairoContextPtr cr = MaskContext(mask, surface.get());
+        cairo_set_line_width(cr.get(), width);
+        cairo_set_line_cap(cr.get(), cap);
+        cairo_set_line_join(cr.get(), CairoJoin(fJoin));
+        cairo_set_miter_limit(cr.get(), std::max(1.0f, fMiterLimit));
+        cairo_move_to(cr.get(), t[0].x, t[0].y);
+        for (int32 i = 1; i < count; i++)
+            cairo_line_to(cr.get(), t[i].x, t[i].y);
+        if (dot)
+            cairo_line_to(cr.get(), t[0].x, t[0].y);
+        if (closed && count > 2)
+            cairo_close_path(cr.get());
+        cairo_stroke(cr.get());
+        cairo_surface_flush(surface.get());
+    }
+    CompositeShape(mask, p);
+}
+
+// Rectangles, round rectangles, ellipses and arcs: the pixels whose centres
+// lie in the shape (fills), its outermost pixels (strokes of pen size 1),
+// or a band of the pen's width centred on the path through them.
+void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, const float* arc,
+    const pattern& p)
+{
+    Box b = ToBox(ToTarget(rect));
+    if (b.Empty())
+        return;
+    bool ellipse = xRadius < 0;
+    RoundedShape filled = FillShape(b, ellipse ? kFar : xRadius, ellipse ? kFar : yRadius);
+    bool wide = !fill && fPenSize > 1;
+    double half = wide ? fPenSize / 2.0 : 0;
+    RoundedShape outer = wide ? filled.Grown(half - 0.5) : filled;
+    RoundedShape inner = wide ? filled.Grown(-0.5 - half) : filled;
+    int32 reach = static_cast<int32>(std::ceil(half)) + 1;
+    Box shape{b.left - reach, b.top - reach, b.right + reach, b.bottom + reach};
+    Box box = shape.Intersect(FrameBox(fClip));
+    if (box.Empty())
+        return;
+
+    ArcRange range;
+    if (arc != nullptr)
+        range = MakeArc(arc[0], arc[1]);
+    auto covered = [&](int32 x, int32 y) {
+        if (!outer.Contains(x, y))
+            return false;
+        if (fill)
+            return true;
+        if (wide)
+            return !(inner.Valid() && inner.Contains(x, y));
+        return !(filled.Contains(x - 1, y) && filled.Contains(x + 1, y) && filled.Contains(x, y - 1)
+            && filled.Contains(x, y + 1));
+    };
+
+    CoverageMask mask(box.left, box.top, box.right, box.bottom);
+    for (int32 y = box.top; y <= box.bottom; y++) {
+        uint8* row = mask.Row(y);
+        for (int32 x = box.left; x <= box.right; x++) {
+            if (!covered(x, y))
+                continue;
+            if (arc != nullptr && !range.Contains(DegreesOf(x, y, filled)))
+                continue;
+            row[x - box.left] = 255;
+        }
+    }
+    CompositeShape(mask, p);
+}
+
+void Painter::StrokeRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p)
+{
+    RoundShape(rect, std::max(0.0f, xRadius), std::max(0.0f, yRadius), false, nullptr, p);
+}
+
+void Painter::FillRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p)
+{
+    RoundShape(rect, std::max(0.0f, xRadius), std::max(0.0f, yRadius), true, nullptr, p);
+}
+
+void Painter::StrokeEllipse(BRect rect, const pattern& p)
+{
+    RoundShape(rect, -1, -1, false, nullptr, p);
+}
+
+void Painter::FillEllipse(BRect rect, const pattern& p)
+{
+    RoundShape(rect, -1, -1, true, nullptr, p);
+}
+
+void Painter::StrokeArc(BRect rect, float startAngle, float arcAngle, const pattern& p)
+{
+    float arc[2] = {startAngle, arcAngle};
+    RoundShape(rect, -1, -1, false, arc, p);
+}
+
+void Painter::FillArc(BRect rect, float startAngle, float arcAngle, const pattern& p)
+{
+    float arc[2] = {startAngle, arcAngle};
+    RoundShape(rect, -1, -1, true, arc, p);
+}
+
+void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space, BRect bitmapBounds,
+    BPoint where)
+{
+    DrawBitmap(bits, bytesPerRow, space, bitmapBounds, bitmapBounds,
+        bitmapBounds.OffsetToCopy(where));
+}
+
+void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space, BRect bitmapBounds,
+    BRect src, BRect dst)
+{
+    int32 bpp = PixelFormats::BytesPerPixel(space);
+    Box bounds = ToBox(bitmapBounds);
+    Box from = ToBox(src);
+    Box to = ToBox(ToTarget(dst));
+    if (bits == nullptr || bpp == 0 || bounds.Empty() || from.Empty() || to.Empty())
+        return;
+    int32 bitmapWidth = bounds.right - bounds.left + 1;
+    int32 bitmapHeight = bounds.bottom - bounds.top + 1;
+    if (bytesPerRow < bitmapWidth * bpp)
+        return;
+    // Source pixels relative to the bitmap's first pixel.
+    int64 sx0 = int64(from.left) - bounds.left, sy0 = int64(from.top) - bounds.top;
+    int64 sw = int64(from.right) - from.left + 1, sh = int64(from.bottom) - from.top + 1;
+    int64 dw = int64(to.right) - to.left + 1, dh = int64(to.bottom) - to.top + 1;
+
+    // Nearest neighbour by pixel centres: destination pixel i samples
+    // source pixel floor((i + 1/2) * sw / dw), which is i itself when the
+    // sizes are equal.
+    auto sourceX = [&](int32 x) { return sx0 + ((2 * (int64(x) - to.left) + 1) * sw) / (2 * dw); };
+    auto sourceY = [&](int32 y) { return sy0 + ((2 * (int64(y) - to.top) + 1) * sh) / (2 * dh); };
+
+    PixelCompositor compositor = Compositor();
+    std::vector<uint8> converted(space == B_RGBA32 ? 0 : static_cast<size_t>(bitmapWidth) * 4);
+    std::vector<int64> columns;
+    int64 convertedRow = -1;
+    const uint8* row = nullptr;
+    for (const BRegion::Box& c : fClip.Boxes()) {
+        Box part = to.Intersect({c.left, c.top, c.right, c.bottom});
+        if (part.Empty())
+            continue;
+        columns.resize(static_cast<size_t>(part.right - part.left + 1));
+        for (int32 x = part.left; x <= part.right; x++)
+            columns[x - part.left] = sourceX(x);
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            int64 sy = sourceY(y);
+            if (sy < 0 || sy >= bitmapHeight)
+                continue;
+            if (sy != convertedRow) {
+                const uint8* source = bits + static_cast<size_t>(sy) * bytesPerRow;
+                if (space == B_RGBA32) {
+                    row = source;
+                } else {
+                    PixelFormats::RowToRGBA32(source, space, converted.data(), bitmapWidth);
+                    row = converted.data();
+                }
+                convertedRow = sy;
+            }
+            uint8* d = PixelAt(fTarget, part.left, y);
+            for (size_t i = 0; i < columns.size(); i++, d += 4) {
+                int64 sx = columns[i];
+                if (sx < 0 || sx >= bitmapWidth)
+                    continue;
+                const uint8* s = row + sx * 4;
+                rgb_color colour = {s[2], s[1], s[0], s[3]};
+                bool transparent = colour.alpha == 0
+                    || (space == B_RGB32 && colour.red == B_TRANSPARENT_COLOR.red
+                        && colour.green == B_TRANSPARENT_COLOR.green
+                        && colour.blue == B_TRANSPARENT_COLOR.blue);
+                compositor.Bitmap(d, colour, transparent);
+            }
+        }
+    }
+}
+
+void Painter::CopyBits(BRect src, BRect dst)
+{
+    Box from = ToBox(ToTarget(src));
+    Box to = ToBox(ToTarget(dst));
+    Box target{0, 0, fTarget.width - 1, fTarget.height - 1};
+    Box readable = from.Intersect(target);
+    if (fClip.IsEmpty() || from.Empty() || to.Empty() || readable.Empty())
+        return;
+    // The source is copied out first, so overlapping areas read the
+    // pixels as they were before the copy.
+    int32 rw = readable.right - readable.left + 1, rh = readable.bottom - readable.top + 1;
+    std::vector<uint8> copy(static_cast<size_t>(rw) * rh * 4);
+    for (int32 y = 0; y < rh; y++)
+        std::memcpy(copy.data() + static_cast<size_t>(y) * rw * 4, PixelAt(fTarget, readable.left, readable.top + y),
+            static_cast<size_t>(rw) * 4);
+
+    int64 sw = int64(from.right) - from.left + 1, sh = int64(from.bottom) - from.top + 1;
+    int64 dw = int64(to.right) - to.left + 1, dh = int64(to.bottom) - to.top + 1;
+    for (const BRegion::Box& c : fClip.Boxes()) {
+        Box part = to.Intersect({c.left, c.top, c.right, c.bottom});
+        if (part.Empty())
+            continue;
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            int64 sy = from.top + ((2 * (int64(y) - to.top) + 1) * sh) / (2 * dh) - readable.top;
+            if (sy < 0 || sy >= rh)
+                continue;
+            uint8* d = PixelAt(fTarget, part.left, y);
+            for (int32 x = part.left; x <= part.right; x++, d += 4) {
+                int64 sx = from.left + ((2 * (int64(x) - to.left) + 1) * sw) / (2 * dw) - readable.left;
+                if (sx >= 0 && sx < rw)
+                    std::memcpy(d, copy.data() + (static_cast<size_t>(sy) * rw + sx) * 4, 4);
+            }
+        }
+    }
+}
+
+BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, const escapement_delta* delta)
+{
+    if (utf8 == nullptr || HasNaN(&baseline, 1))
+        return baseline;
+    if (length < 0)
+        length = static_cast<int32>(std::strlen(utf8));
+    std::shared_ptr<const FontFace> face = fFont.ResolvedFace();
+    FontFace::Run run = face->Layout(utf8, length, fFont.Size(), delta);
+    BPoint after(baseline.x + static_cast<float>(run.advance), baseline.y);
+    if (run.glyphs.empty() || fClip.IsEmpty())
+        return after;
+
+    cairo_scaled_font_t* font = face->ScaledFont(fFont.Size());
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(font, run.glyphs.data(), static_cast<int>(run.glyphs.size()), &ink);
+    if (ink.width <= 0 || ink.height <= 0)
+        return after;
+    // Glyph outlines use the target's coordinates with pixel x spanning
+    // [x, x + 1), which puts the baseline on the top edge of row y.
+    BPoint origin = ToTarget(baseline);
+    double ox = Clamp(origin.x), oy = Clamp(origin.y);
+    Box shape{ToPixel(ox + ink.x_bearing - 2), ToPixel(oy + ink.y_bearing - 2),
+        ToPixel(ox + ink.x_bearing + ink.width + 2), ToPixel(oy + ink.y_bearing + ink.height + 2)};
+    for (const cairo_glyph_t& g : run.glyphs)
+        shape.right = std::max(shape.right, ToPixel(ox + g.x + fFont.Size() + 2));
+    Box box = shape.Intersect(FrameBox(fClip));
+    if (box.Empty())
+        return after;
+
+    CoverageMask mask(box.left, box.top, box.right, box.bottom);
+    {
+        CairoSurfacePtr surface = mask.Surface();
+        CairoContextPtr cr(cairo_create(surface.get()));
+        cairo_set_scaled_font(cr.get(), font);
+        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+        std::vector<cairo_glyph_t> placed = run.glyphs;
+        for (cairo_glyph_t& g : placed) {
+            g.x += ox - box.left;
+            g.y += oy - box.top;
+        }
+        cairo_show_glyphs(cr.get(), placed.data(), static_cast<int>(placed.size()));
+        cairo_surface_flush(surface.get());
+    }
+    CompositeText(mask);
+    return after;
+}

@@ -1,0 +1,66 @@
+#include "VirtualBackend.h"
+
+#include <chrono>
+
+VirtualBackend::VirtualBackend(std::vector<BRect> screens)
+    : fScreens(std::move(screens))
+{
+    if (fScreens.empty())
+        fScreens.push_back(BRect(0, 0, 1023, 767));
+}
+
+status_t VirtualBackend::Open(BackendEvents*)
+{
+    return B_OK;
+}
+
+void VirtualBackend::Close()
+{
+}
+
+std::vector<BRect> VirtualBackend::Screens()
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return fScreens;
+}
+
+void VirtualBackend::SetScreens(std::vector<BRect> screens)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fScreens = std::move(screens);
+}
+
+void VirtualBackend::SetMouse(int32 buttonCount, mouse_map map)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fButtonCount = buttonCount;
+    fMap = map;
+}
+
+mouse_map VirtualBackend::MouseMap()
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return fMap;
+}
+
+void VirtualBackend::Present(const PresentJob&)
+{
+    fPresents++;
+}
+
+void VirtualBackend::WaitForEvents(bigtime_t timeout)
+{
+    std::unique_lock<std::mutex> guard(fLock);
+    if (!fWoken && timeout > 0)
+        fWake.wait_for(guard, std::chrono::microseconds(timeout), [this] { return fWoken; });
+    fWoken = false;
+}
+
+void VirtualBackend::Wake()
+{
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fWoken = true;
+    }
+    fWake.notify_one();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A desktop in memory: screens of a given size, no real windows. The display
+// server does all window management and input routing itself, so this
+// backend only keeps what a test wants to know (beeps, pointer visibility,
+// the presents it was asked for) and lets the server's thread sleep until it
+// has work. Input comes from the test desktop through the server.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "Backend.h"
+
+class VirtualBackend : public Backend {
+public:
+    explicit VirtualBackend(std::vector<BRect> screens);
+
+    const char* Name() const override { return "virtual"; }
+    bool IsVirtual() const override { return true; }
+    status_t Open(BackendEvents* events) override;
+    void Close() override;
+    std::vector<BRect> Screens() override;
+    void CreateWindow(const BackendWindow&) override {}
+    void UpdateWindow(const BackendWindow&, uint32) override {}
+    void DestroyWindow(int32) override {}
+    void Present(const PresentJob& job) override;
+    void WaitForEvents(bigtime_t timeout) override;
+    void Wake() override;
+    bool WarpPointer(BPoint) override { return true; }
+    void SetCursorVisible(bool visible) override { fCursorVisible = visible; }
+    void Beep() override { fBeeps++; }
+    int32 MouseButtonCount() override { return fButtonCount; }
+    mouse_map MouseMap() override;
+    uint32 CurrentWorkspace() override { return 1; }
+    uint32 WindowWorkspaces(int32) override { return 1; }
+
+    // For the test desktop; safe from any thread.
+    void SetScreens(std::vector<BRect> screens);
+    void SetMouse(int32 buttonCount, mouse_map map);
+    int32 Beeps() const { return fBeeps; }
+    bool CursorVisible() const { return fCursorVisible; }
+    int64 Presents() const { return fPresents; }
+
+private:
+    mutable std::mutex fLock;
+    std::condition_variable fWake;
+    bool fWoken = false;
+    std::vector<BRect> fScreens;
+    mouse_map fMap{B_PRIMARY_MOUSE_BUTTON, B_SECONDARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON};
+    std::atomic<int32> fButtonCount{3};
+    std::atomic<int32> fBeeps{0};
+    std::atomic<bool> fCursorVisible{true};
+    std::atomic<int64> fPresents{0};
+};

@@ -1,0 +1,138 @@
+#include "X11Bridge.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <cstring>
+
+struct X11Bridge::Library {
+    void* handle = nullptr;
+    Display* display = nullptr;
+    decltype(&XOpenDisplay) openDisplay = nullptr;
+    decltype(&XCloseDisplay) closeDisplay = nullptr;
+    decltype(&XGetPointerMapping) getPointerMapping = nullptr;
+    decltype(&XBell) bell = nullptr;
+    decltype(&XFlush) flush = nullptr;
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+    decltype(&XSendEvent) sendEvent = nullptr;
+    decltype(&XFree) free = nullptr;
+
+    ~Library()
+    {
+        if (display != nullptr)
+            closeDisplay(display);
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+
+    template <typename F>
+    bool Load(F* function, const char* name)
+    {
+        *function = reinterpret_cast<F>(dlsym(handle, name));
+        return *function != nullptr;
+    }
+
+    bool LoadAll()
+    {
+        return Load(&openDisplay, "XOpenDisplay") && Load(&closeDisplay, "XCloseDisplay")
+            && Load(&getPointerMapping, "XGetPointerMapping") && Load(&bell, "XBell")
+            && Load(&flush, "XFlush") && Load(&internAtom, "XInternAtom")
+            && Load(&getWindowProperty, "XGetWindowProperty") && Load(&sendEvent, "XSendEvent")
+            && Load(&free, "XFree");
+    }
+
+    // A CARDINAL property of a window, -1 when it is missing.
+    int64 Cardinal(Window window, const char* name)
+    {
+        Atom property = internAtom(display, name, True);
+        if (property == None)
+            return -1;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        int64 value = -1;
+        if (getWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                &count, &after, &data)
+                == Success
+            && data != nullptr) {
+            if (type == XA_CARDINAL && format == 32 && count == 1)
+                value = static_cast<int64>(*reinterpret_cast<unsigned long*>(data) & 0xffffffffu);
+            free(data);
+        }
+        return value;
+    }
+};
+
+X11Bridge::X11Bridge()
+{
+    auto library = std::make_unique<Library>();
+    library->handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (library->handle == nullptr || !library->LoadAll())
+        return;
+    library->display = library->openDisplay(nullptr);
+    if (library->display == nullptr)
+        return;
+    fLibrary = std::move(library);
+}
+
+X11Bridge::~X11Bridge() = default;
+
+bool X11Bridge::IsOpen() const
+{
+    return fLibrary != nullptr;
+}
+
+bool X11Bridge::PointerMapping(uint8 logical[3])
+{
+    if (!IsOpen())
+        return false;
+    unsigned char map[32];
+    int count = fLibrary->getPointerMapping(fLibrary->display, map, sizeof(map));
+    if (count < 3)
+        return false;
+    std::memcpy(logical, map, 3);
+    return true;
+}
+
+void X11Bridge::Bell()
+{
+    if (!IsOpen())
+        return;
+    fLibrary->bell(fLibrary->display, 0);
+    fLibrary->flush(fLibrary->display);
+}
+
+int64 X11Bridge::CurrentDesktop()
+{
+    if (!IsOpen())
+        return -1;
+    return fLibrary->Cardinal(DefaultRootWindow(fLibrary->display), "_NET_CURRENT_DESKTOP");
+}
+
+int64 X11Bridge::WindowDesktop(unsigned long window)
+{
+    if (!IsOpen())
+        return -1;
+    return fLibrary->Cardinal(window, "_NET_WM_DESKTOP");
+}
+
+void X11Bridge::SetWindowDesktop(unsigned long window, int64 desktop)
+{
+    if (!IsOpen())
+        return;
+    Display* display = fLibrary->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = fLibrary->internAtom(display, "_NET_WM_DESKTOP", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(desktop);
+    event.xclient.data.l[1] = 1;   // the source: an application
+    fLibrary->sendEvent(display, DefaultRootWindow(display), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    fLibrary->flush(display);
+}

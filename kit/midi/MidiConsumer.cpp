@@ -1,0 +1,9 @@
+#include "MidiConsumer.h"
+
+BMidiConsumer::BMidiConsumer(const char* name, bool isLocal)
+    :
+    BMidiEndpoint(name, false, isLocal)
+{
+}
+
+BMidiConsumer::~BMidiConsumer() = default;

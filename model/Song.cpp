@@ -1,0 +1,121 @@
+#include "Song.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "MessageCodes.h"
+#include "SongDocument.h"
+#include "Ticker.h"
+
+Song* gSong = nullptr;
+
+namespace {
+
+void AddPart(BMessage& message, const Pattern& pattern, int32 part)
+{
+    BMessage partMessage(kMsgSongPart);
+    for (int32 r = 0; r < pattern.CountItems(); r++) {
+        const PatternRow& row = *pattern.ItemAt(r);
+        BMessage record(kMsgSongRow);
+        if (part == 0) {
+            record.AddInt16("key", row.fKey);
+            record.AddInt32("velocity", row.fVelocity);
+        }
+        const int8* steps = row.fNotes.data() + part * kStepsPerPart;
+        for (int32 s = 0; s < kStepsPerPart; s++)
+            record.AddInt8("note", steps[s]);
+        partMessage.AddMessage("row", &record);
+    }
+    message.AddMessage("part", &partMessage);
+}
+
+}  // namespace
+
+void Song::TickerQuitter::operator()(Ticker* ticker) const
+{
+    if (ticker->Lock())
+        ticker->Quit();
+}
+
+Song::Song()
+    : BLooper("Beat Song", 50, 100),
+      fPattern(std::make_unique<Pattern>())
+{
+    fPlayList.fill(kEmptyEntry);
+    fTicker.reset(new Ticker(this));
+    Init();
+    SetSpeed(kDefaultSpeed);
+    Run();
+}
+
+Song::~Song()
+{
+    Stop();
+    fTicker.reset();
+    fPattern.reset();
+}
+
+void Song::Init()
+{
+    if (fPlaying)
+        Stop();
+    fVolume = 1.0f;
+    fActiveNr = 0;
+    fLastEntry = -1;
+    fCursor = 0;
+    fPlaying = false;
+    fEndRequested = false;
+    fModified = false;
+    fPlayList.fill(kEmptyEntry);
+    fPattern = std::make_unique<Pattern>();
+}
+
+void Song::SetPlayListEntry(int32 index, int32 value)
+{
+    if (index < 0 || index >= kPlayListSize)
+        return;
+    if (value != kEmptyEntry && !IsPlayablePart(value))
+        return;
+    fPlayList[index] = value;
+    fModified = true;
+}
+
+void Song::SaveToMessage(BMessage& message)
+{
+    Lock();
+    message.MakeEmpty();
+    message.what = kMsgSongFile;
+    message.AddString("signature", kSongSignature);
+    message.AddFloat("version", kSongFormatVersion);
+    message.AddInt32("speed", fSpeed);
+    // The views write fVolume directly; keep what they leave in range.
+    const float volume = std::isnan(fVolume) ? 1.0f : std::clamp(fVolume, 0.0f, 1.0f);
+    message.AddInt32("velocity", static_cast<int32>(std::lround(volume * kVolumeScale)));
+    for (int32 i = 0; i <= std::min(fLastEntry, kPlayListSize - 1); i++)
+        message.AddInt32("playlist", fPlayList[i]);
+    for (int32 p = 0; p < kPartCount; p++)
+        AddPart(message, *fPattern, p);
+    Unlock();
+}
+
+status_t Song::LoadFromMessage(const BMessage& message)
+{
+    SongDocument document;
+    if (document.Read(message) != B_OK || !Lock())
+        return B_ERROR;
+    if (fPlaying)
+        Stop();
+    fPattern = std::make_unique<Pattern>(std::move(document.fRows));
+    fVolume = document.fVolume;
+    fActiveNr = 0;
+    fLastEntry = document.fLastEntry;
+    fCursor = 0;
+    fPlaying = false;
+    fEndRequested = false;
+    fPlayList = document.fPlayList;
+    if (document.fSpeed)
+        SetSpeed(*document.fSpeed);
+    fModified = document.fStoredValues;
+    Unlock();
+    return B_OK;
+}

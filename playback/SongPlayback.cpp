@@ -1,0 +1,200 @@
+// The song as playback engine: its message handling, the play cursor and the
+// notes it sends. Construction and the data operations are in Song.cpp.
+
+#include "Song.h"
+
+#include <algorithm>
+
+#include <Application.h>
+#include <OS.h>
+
+#include "MIDIProducer.h"
+#include "MessageCodes.h"
+#include "Ticker.h"
+
+void Song::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+        case kMsgPlayPattern:
+            PlayPattern();
+            break;
+        case kMsgPlaySong:
+            PlaySong();
+            break;
+        case kMsgStop:
+            Stop();
+            break;
+        case kMsgTick:
+            HandleTick();
+            break;
+        default:
+            break;
+    }
+}
+
+void Song::PlayPattern()
+{
+    // The step stays and the part follows the Pattern window; after a stop
+    // (cursor -1) this is step 255, so the first tick wraps to step 0.
+    fCursor = fCursor & 0xFF;
+    fPlayMode = kPatternMode;
+    StartPlaying();
+}
+
+void Song::PlaySong()
+{
+    const bool playable = fActiveNr >= 0 && fActiveNr < kPlayListSize
+        && fActiveNr <= fLastEntry && IsPlayablePart(fPlayList[fActiveNr]);
+    if (!playable) {
+        // Nothing to play at the active entry: the play buttons that already
+        // switched are turned back through the application's stop.
+        RequestEndOfSong();
+        return;
+    }
+    fCursor = fPlayList[fActiveNr] * kStepsPerPart;
+    fPlayMode = kSongMode;
+    StartPlaying();
+}
+
+void Song::StartPlaying()
+{
+    fEndRequested = false;
+    fTicker->Start();
+    fPlaying = true;
+}
+
+void Song::Stop()
+{
+    fCursor = -1;
+    fTicker->Stop();
+    fPlaying = false;
+    fEndRequested = false;
+    for (int32 i = 0; i < fPattern->CountItems(); i++) {
+        const PatternRow* row = fPattern->ItemAt(i);
+        StopSound(row->fKey, row->fVelocity);
+    }
+}
+
+void Song::SetSpeed(int32 speed)
+{
+    fSpeed = std::clamp(speed, kMinSpeed, kMaxSpeed);
+    fTicker->SetDelay(kStepTimeBase / fSpeed);
+}
+
+void Song::SetActiveNr(int32 index)
+{
+    if (index < 0 || index >= kPlayListSize)
+        return;
+    fActiveNr = index;
+    if (fPlaying && fPlayMode == kSongMode && IsPlayablePart(fPlayList[index]))
+        fCursor = fPlayList[index] * kStepsPerPart + (fCursor & 0xFF);
+}
+
+void Song::HandleTick()
+{
+    // Ticks still queued after a stop, or after the end of the song was
+    // requested, play nothing.
+    if (!fPlaying || fCursor == -1 || fEndRequested)
+        return;
+    UpdateCursor();
+    if (fEndRequested)
+        return;
+    PlayAtCursor();
+    fCursor += 1;
+    UpdateCursor();
+}
+
+void Song::UpdateCursor()
+{
+    if (fPlayMode == kSongMode)
+        UpdateSongCursor();
+    else
+        UpdatePatternCursor();
+}
+
+void Song::UpdatePatternCursor()
+{
+    fCursor = fPattern->fActivePart * kStepsPerPart + (fCursor & 0xFF);
+}
+
+void Song::UpdateSongCursor()
+{
+    const int32 active = fActiveNr;
+    if (active >= 0 && active < kPlayListSize && IsPlayablePart(fPlayList[active])
+        && (fCursor >> 8) == fPlayList[active])
+        return;
+    // The cursor has left the entry's part: on to the next entry that names
+    // a part, or the end of the song.
+    for (int32 next = std::max(active + 1, 0); next <= PlayListEnd(); next++) {
+        if (IsPlayablePart(fPlayList[next])) {
+            fActiveNr = next;
+            fCursor = fPlayList[next] * kStepsPerPart;
+            return;
+        }
+    }
+    fActiveNr = 0;
+    RequestEndOfSong();
+}
+
+void Song::RequestEndOfSong()
+{
+    // The stop itself comes back from the application, which also tells the
+    // windows; until then the clock is silent.
+    fEndRequested = true;
+    fTicker->Stop();
+    if (be_app != nullptr)
+        be_app->PostMessage(kMsgStop);
+}
+
+int32 Song::PlayListEnd() const
+{
+    return std::min(fLastEntry, kPlayListSize - 1);
+}
+
+void Song::PlayAtCursor()
+{
+    if (fCursor < 0 || fCursor >= kNotesPerRow)
+        return;
+    for (int32 i = 0; i < fPattern->CountItems(); i++) {
+        const PatternRow* row = fPattern->ItemAt(i);
+        switch (row->fNotes[fCursor]) {
+            case kStepNoteOn:
+                PlaySound(row->fKey, row->fVelocity);
+                break;
+            case kStepNoteOff:
+                StopSound(row->fKey, row->fVelocity);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Song::PlaySound(int32 key, int32 velocity)
+{
+    StopSound(key, velocity);
+    if (gMidiProducer == nullptr || key < 0 || key > 127)
+        return;
+    gMidiProducer->SprayNoteOn(kDrumChannel, static_cast<uint8>(key),
+        static_cast<uint8>(ScaledVelocity(velocity)), system_time());
+}
+
+void Song::StopSound(int32 key, int32 velocity)
+{
+    // Keys outside the MIDI range name no note; rows loaded from foreign
+    // files may carry them.
+    if (gMidiProducer == nullptr || key < 0 || key > 127)
+        return;
+    gMidiProducer->SprayNoteOff(kDrumChannel, static_cast<uint8>(key),
+        static_cast<uint8>(ScaledVelocity(velocity)), system_time());
+}
+
+int32 Song::ScaledVelocity(int32 velocity) const
+{
+    // Truncated toward zero, and kept a valid MIDI data byte whatever the
+    // views left in fVolume.
+    const float scaled = velocity * fVolume;
+    if (!(scaled > 0))
+        return 0;
+    return std::min(static_cast<int32>(scaled), 127);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The clock of playback: a small message loop ("Ticker") with a tick thread
+// ("Beat Ticker", raised priority) that sleeps to evenly spaced absolute
+// deadlines and posts kMsgTick to the ticker at each; the ticker passes every
+// tick on to its target, the song.
+//
+// A new interval never cuts a running step short: SetDelay only records it,
+// and the next tick that passes through the ticker makes it the interval
+// from that tick's deadline on. A Start takes a pending interval at once,
+// as there is no step under way then.
+//
+// Threads: SetDelay is called by whoever holds the song's lock; Start and
+// Stop by the song's thread; the ticker's own loop applies pending
+// intervals. The intervals are atomic words, and the tick thread object is
+// guarded so that Start, Stop and an interval change never overlap.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include <Looper.h>
+#include <PeriodicThread.h>
+
+class Ticker : public BLooper {
+public:
+    // `target` receives the ticks and must outlive the ticker's loop.
+    explicit Ticker(BLooper* target);
+    ~Ticker() override;
+
+    void MessageReceived(BMessage* message) override;
+
+    // An interval in microseconds. The first one set is taken at once (for
+    // the next Start); later ones wait for the next tick, and a second call
+    // before that tick replaces the first. Values below 1 are ignored.
+    void SetDelay(int32 delay);
+    int32 Delay() const { return fDelay.load(); }
+    // The interval waiting for the next tick; 0 when none.
+    int32 PendingDelay() const { return fNewDelay.load(); }
+
+    // Begins a fresh time base: the first tick comes one interval after the
+    // call, using the pending interval if there is one. Restarts a running
+    // clock. Without an interval no ticks come.
+    void Start();
+    // No tick is posted after Stop returns; ticks already queued are still
+    // delivered.
+    void Stop();
+    bool IsTicking() const;
+
+private:
+    void PostTick();
+    void ApplyPendingDelay();
+
+    std::atomic<int32> fDelay{0};
+    BLooper* fTarget;
+    mutable std::mutex fThreadLock;
+    std::unique_ptr<PeriodicThread> fThread;   // guarded by fThreadLock
+    std::atomic<int32> fNewDelay{0};
+};

@@ -1,0 +1,56 @@
+#pragma once
+// A JACK server of one test's own: `jackd --no-realtime` on the dummy
+// driver (48 kHz, 64 frames a period) under a name unique to the test
+// process, exported as JACK_DEFAULT_SERVER while the object lives. The
+// constructor waits (bounded) until a client can connect; the destructor
+// stops the server and everything it started, and removes what it left in
+// /dev/shm, also when the test fails.
+
+#include <jack/jack.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TempDirectory.h"
+
+struct JackClientCloser {
+    void operator()(jack_client_t* client) const { jack_client_close(client); }
+};
+using JackClientPtr = std::unique_ptr<jack_client_t, JackClientCloser>;
+
+class PrivateJack {
+public:
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kPeriod = 64;
+
+    PrivateJack();
+    ~PrivateJack();
+    PrivateJack(const PrivateJack&) = delete;
+    PrivateJack& operator=(const PrivateJack&) = delete;
+
+    static bool IsInstalled();
+
+    bool IsReady() const { return fReady; }
+    const std::string& ServerName() const { return fName; }
+    pid_t Pid() const;
+    std::string Log() const;
+
+    // A client of this server (nullptr when it cannot connect).
+    JackClientPtr OpenClient(const char* name) const;
+    // Waits, bounded, until every port exists.
+    bool WaitForPorts(const std::vector<std::string>& ports, int timeoutMs) const;
+    // Stops the server now (the destructor then has nothing left to do).
+    void Stop();
+
+private:
+    bool WaitUntilReady();
+    void RemoveLeftovers() const;
+
+    TempDirectory fDirectory;
+    std::string fName;
+    std::unique_ptr<ScopedEnvironment> fEnvironment;
+    std::unique_ptr<ChildProcess> fServer;
+    bool fReady = false;
+};

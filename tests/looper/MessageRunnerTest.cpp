@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <Looper.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
+
+#include <algorithm>
+
+#include "LooperTestSupport.h"
+
+using namespace looper_test;
+
+namespace {
+
+class MessageRunnerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fLooper = new RecordingLooper("runner target", fRecord);
+        fLooper->Run();
+        fTarget = BMessenger(fLooper);
+    }
+
+    void TearDown() override
+    {
+        if (fLooper->Lock())
+            fLooper->Quit();
+    }
+
+    Record fRecord;
+    RecordingLooper* fLooper = nullptr;
+    BMessenger fTarget;
+};
+
+TEST_F(MessageRunnerTest, RefusesWhatCannotRun)
+{
+    BMessage tick('tick');
+    struct Case {
+        const char* name;
+        BMessenger target;
+        const BMessage* message;
+        bigtime_t interval;
+        int32 count;
+        status_t status;
+    };
+    const Case cases[] = {
+        {"no message", fTarget, nullptr, 1000, -1, B_BAD_VALUE},
+        {"zero interval", fTarget, &tick, 0, -1, B_BAD_VALUE},
+        {"negative interval", fTarget, &tick, -5, -1, B_BAD_VALUE},
+        {"zero count", fTarget, &tick, 1000, 0, B_BAD_VALUE},
+        {"no target", BMessenger(), &tick, 1000, -1, B_BAD_PORT_ID},
+        {"endless", fTarget, &tick, 1'000'000, -1, B_OK},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        BMessageRunner runner(test.target, test.message, test.interval, test.count);
+        EXPECT_EQ(runner.InitCheck(), test.status);
+        bigtime_t interval = 0;
+        int32 count = 0;
+        EXPECT_EQ(runner.GetInfo(&interval, &count), test.status);
+        if (test.status == B_OK) {
+            EXPECT_EQ(interval, test.interval);
+            EXPECT_EQ(count, test.count);
+        }
+    }
+}
+
+TEST_F(MessageRunnerTest, SendsCountMessagesThenStops)
+{
+    BMessage tick = make_message('tick', 9);
+    BMessageRunner runner(fTarget, &tick, 2000, 3);
+    ASSERT_EQ(runner.InitCheck(), B_OK);
+    ASSERT_TRUE(fRecord.WaitFor(3));
+    int32 remaining = -1;
+    ASSERT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_EQ(remaining, 0);   // nothing more will be sent
+    ASSERT_TRUE(BLooper::WaitForAllIdle(kPatience));
+    std::vector<Received> entries = fRecord.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const Received& entry : entries) {
+        EXPECT_EQ(entry.what, 'tick');
+        EXPECT_EQ(entry.value, 9);
+    }
+
+    // A spent runner starts again when given a new count.
+    ASSERT_EQ(runner.SetCount(2), B_OK);
+    ASSERT_TRUE(fRecord.WaitFor(5));
+    ASSERT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_EQ(remaining, 0);
+}
+
+TEST_F(MessageRunnerTest, EndlessRunnerKeepsSending)
+{
+    BMessage tick('tick');
+    BMessageRunner runner(fTarget, &tick, 1000);
+    ASSERT_TRUE(fRecord.WaitFor(20));
+    int32 remaining = 0;
+    ASSERT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_LT(remaining, 0);
+}
+
+TEST_F(MessageRunnerTest, SetIntervalTakesEffectAtOnce)
+{
+    BMessage tick('tick');
+    BMessageRunner runner(fTarget, &tick, 60'000'000, -1);
+    bigtime_t changed = system_time();
+    ASSERT_EQ(runner.SetInterval(2000), B_OK);
+    ASSERT_TRUE(fRecord.WaitFor(10));
+    // Under the old interval this would have taken ten minutes.
+    EXPECT_LT(fRecord.Entries()[9].when - changed, 10 * 60'000'000LL);
+    bigtime_t interval = 0;
+    ASSERT_EQ(runner.GetInfo(&interval, nullptr), B_OK);
+    EXPECT_EQ(interval, 2000);
+    EXPECT_EQ(runner.SetInterval(0), B_BAD_VALUE);
+}
+
+TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
+{
+    constexpr bigtime_t kInterval = 10'000;
+    constexpr size_t kTicks = 150;
+    BMessage tick('tick');
+    bigtime_t start = system_time();
+    BMessageRunner runner(fTarget, &tick, kInterval, static_cast<int32>(kTicks));
+    ASSERT_TRUE(fRecord.WaitFor(kTicks, 10 * kPatience));
+    std::vector<Received> entries = fRecord.Entries();
+
+    // The n-th message is due at start + n * interval. A message never comes
+    // before its deadline, so one that seems early met a later deadline: the
+    // timer skipped some after a stall of a whole interval or more.
+    std::vector<bigtime_t> lateness;
+    for (size_t i = 0; i < kTicks; i++) {
+        bigtime_t late = entries[i].when - (start + static_cast<bigtime_t>(i + 1) * kInterval);
+        while (late < -kInterval / 2)
+            late += kInterval;
+        lateness.push_back(late);
+    }
+    EXPECT_GE(*std::min_element(lateness.begin(), lateness.end()), 0);
+    // On a busy machine some messages come late, but not all of the last
+    // ones. A timer that waits one interval after each wake-up falls behind
+    // by the sum of its wake-up delays: after 130 ticks of some 20 us or
+    // more each, every one of the last messages is late by 2.5 ms or more.
+    bigtime_t closest = *std::min_element(lateness.end() - 20, lateness.end());
+    EXPECT_LT(closest, 1000) << "the last 20 messages all came late";
+}
+
+TEST_F(MessageRunnerTest, NothingIsSentOnceTheRunnerIsDeleted)
+{
+    BMessage tick('tick');
+    auto runner = std::make_unique<BMessageRunner>(fTarget, &tick, 500);
+    ASSERT_TRUE(fRecord.WaitFor(5));
+    runner.reset();
+    // The queue keeps its order: a runner message behind this marker would
+    // have been sent after the destructor returned.
+    fLooper->PostMessage('mark');
+    ASSERT_TRUE(BLooper::WaitForAllIdle(kPatience));
+    std::vector<uint32> whats = fRecord.Whats();
+    ASSERT_FALSE(whats.empty());
+    EXPECT_EQ(whats.back(), 'mark');
+}
+
+TEST(MessageRunnerQueueTest, FullQueueSkipsTicksWithoutCountingThem)
+{
+    Record record;
+    auto* looper = new RecordingLooper("full target", record, nullptr, 2);
+    LooperGuard guard(looper);
+    BMessage tick('tick');
+    BMessageRunner runner(BMessenger(looper), &tick, 1000, 5);
+    ASSERT_TRUE(wait_until([&] { return looper->CountQueuedMessages() == 2; }));
+    // Several more deadlines pass while the queue is full; the assertions
+    // hold however many.
+    snooze(20'000);
+    int32 remaining = 0;
+    ASSERT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_EQ(remaining, 3);
+    looper->Run();
+    ASSERT_TRUE(record.WaitFor(5));
+    ASSERT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_EQ(remaining, 0);
+}
+
+TEST(MessageRunnerQueueTest, RunnerWhoseTargetIsGoneStops)
+{
+    Record record;
+    auto* looper = new RecordingLooper("vanishing", record);
+    looper->Run();
+    BMessage tick('tick');
+    BMessageRunner runner(BMessenger(looper), &tick, 1000);
+    ASSERT_TRUE(record.WaitFor(2));
+    ASSERT_TRUE(looper->Lock());
+    looper->Quit();
+    int32 remaining = -1;
+    ASSERT_TRUE(wait_until([&] {
+        runner.GetInfo(nullptr, &remaining);
+        return remaining == 0;
+    }));
+}
+
+TEST(MessageRunnerQueueTest, RepliesGoToTheNamedMessenger)
+{
+    Record targetRecord;
+    LooperGuard target(new RecordingLooper("asked", targetRecord, [](BMessage* message) {
+        message->SendReply('pong');
+    }));
+    Record replyRecord;
+    LooperGuard replies(new RecordingLooper("replies", replyRecord));
+    target->Run();
+    replies->Run();
+    BMessage ping('ping');
+    BMessageRunner runner(BMessenger(target.Get()), &ping, 1000, 2, BMessenger(replies.Get()));
+    ASSERT_TRUE(replyRecord.WaitFor(2));
+    for (const Received& entry : replyRecord.Entries()) {
+        EXPECT_EQ(entry.what, 'pong');
+        EXPECT_TRUE(entry.isReply);
+    }
+}
+
+}   // namespace

@@ -31,8 +31,8 @@ BBitmap::BBitmap(BRect bounds, uint32 flags, color_space space, int32 bytesPerRo
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews, bool needsContiguous)
 {
-    uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0)
-        | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
+    uint32 flags = (acceptsViews ? uint32{B_BITMAP_ACCEPTS_VIEWS} : 0u)
+        | (needsContiguous ? uint32{B_BITMAP_IS_CONTIGUOUS} : 0u);
     Allocate(bounds, flags, space, B_ANY_BYTES_PER_ROW);
 }
 
@@ -42,8 +42,8 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
         fStatus = B_BAD_VALUE;
         return;
     }
-    uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0)
-        | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
+    uint32 flags = (acceptsViews ? uint32{B_BITMAP_ACCEPTS_VIEWS} : 0u)
+        | (needsContiguous ? uint32{B_BITMAP_IS_CONTIGUOUS} : 0u);
     Allocate(source->fBounds, flags, source->fSpace, source->fBytesPerRow);
     if (fStatus == B_OK)
         fBits = source->fBits;

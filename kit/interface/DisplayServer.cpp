@@ -549,6 +549,33 @@ std::vector<int32> DisplayServer::WindowStack()
     return shown;
 }
 
+std::vector<BMessenger> DisplayServer::WindowMessengers()
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    std::vector<BMessenger> messengers;
+    for (const auto& [id, window] : fWindows)
+        messengers.push_back(window->target);
+    return messengers;
+}
+
+bool DisplayServer::CopyWindowPixels(int32 id, std::vector<uint32>* pixels, int32* width,
+    int32* height)
+{
+    std::shared_ptr<WindowSurface> surface;
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        Window* window = Find(id);
+        if (window == nullptr)
+            return false;
+        surface = window->surface;
+    }
+    std::lock_guard<std::mutex> surfaceGuard(surface->mutex);
+    *pixels = surface->pixels;
+    *width = surface->width;
+    *height = surface->height;
+    return true;
+}
+
 int32 DisplayServer::WindowAt(BPoint where)
 {
     std::lock_guard<std::mutex> guard(fLock);

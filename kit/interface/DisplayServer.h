@@ -93,6 +93,10 @@ public:
     BRect WindowFrame(int32 id);
     // Shown windows, bottom to top.
     std::vector<int32> WindowStack();
+    // Every window's messenger (the test desktop closes what a test left).
+    std::vector<BMessenger> WindowMessengers();
+    // A copy of what the screen shows of the window (its front buffer).
+    bool CopyWindowPixels(int32 id, std::vector<uint32>* pixels, int32* width, int32* height);
     // The top shown window at a screen point, -1 when none.
     int32 WindowAt(BPoint where);
 

@@ -135,3 +135,14 @@ std::shared_ptr<const FontFace> FontLibrary::Match(const std::string& family, co
     return std::make_shared<const FontFace>(std::move(face), PatternString(matched.get(), FC_FAMILY),
         PatternString(matched.get(), FC_STYLE), PatternString(matched.get(), FC_FILE));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few bytes of its own while it parses the system's
+// configuration. The leak checker cannot unwind through the library, so it
+// is told about the whole library; otherwise every program drawing text
+// would fail at exit in sanitizer builds.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

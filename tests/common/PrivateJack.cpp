@@ -1,8 +1,10 @@
 #include "PrivateJack.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -13,16 +15,16 @@ constexpr char kJackd[] = "/usr/bin/jackd";
 // A dummy-driver server is up in well under a second on an idle machine;
 // the bound leaves room for a machine busy with a parallel test run.
 constexpr int kStartTimeoutMs = 20000;
+// jackd's registry has eight entries; a user's own server may hold one.
+constexpr int kNamePool = 6;
+constexpr char kLockDirectory[] = "/tmp/tbx-jack-names";
+// Waiting for a name while other tests hold all of them.
+constexpr int kNameTimeoutMs = 300000;
+constexpr char kRealTimePriority[] = "60";
 constexpr int kPollMs = 20;
 // A busy machine can stall a client for longer than JACK's default
 // timeout; the server must not throw clients out for it.
 constexpr char kClientTimeoutMs[] = "5000";
-
-std::string unique_server_name()
-{
-    static std::atomic<int> counter{0};
-    return "tbx-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
 
 void quiet(const char*)
 {
@@ -31,22 +33,59 @@ void quiet(const char*)
 }   // namespace
 
 PrivateJack::PrivateJack()
-    :
-    fName(unique_server_name())
 {
-    if (!fDirectory.IsValid() || !IsInstalled())
+    if (!fDirectory.IsValid() || !IsInstalled() || !TakeName())
         return;
     fEnvironment = std::make_unique<ScopedEnvironment>("JACK_DEFAULT_SERVER", fName);
-    fServer = std::make_unique<ChildProcess>(std::vector<std::string>{kJackd, "--no-realtime",
-        "-n", fName, "-t", kClientTimeoutMs, "-d", "dummy", "-r", std::to_string(kSampleRate),
-        "-p", std::to_string(kPeriod)}, fDirectory / "jackd.log");
-    fReady = fServer->Started() && WaitUntilReady();
+    fRealTime = Start(true);
+    fReady = fRealTime || Start(false);
 }
 
 PrivateJack::~PrivateJack()
 {
     Stop();
     fEnvironment.reset();
+    if (fNameLock >= 0)
+        close(fNameLock);
+}
+
+bool PrivateJack::TakeName()
+{
+    mkdir(kLockDirectory, 01777);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNameTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (int slot = 0; slot < kNamePool; slot++) {
+            std::string name = "tbx-jack-" + std::to_string(slot);
+            std::string path = std::string(kLockDirectory) + "/" + name + ".lock";
+            int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (lock < 0)
+                continue;
+            if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+                fNameLock = lock;
+                fName = name;
+                return true;
+            }
+            close(lock);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
+}
+
+bool PrivateJack::Start(bool realTime)
+{
+    std::vector<std::string> argv{kJackd};
+    if (realTime)
+        argv.insert(argv.end(), {"-R", "-P", kRealTimePriority});
+    else
+        argv.push_back("--no-realtime");
+    argv.insert(argv.end(), {"-n", fName, "-t", kClientTimeoutMs, "-d", "dummy",
+        "-r", std::to_string(kSampleRate), "-p", std::to_string(kPeriod)});
+    fServer = std::make_unique<ChildProcess>(argv, fDirectory / "jackd.log");
+    if (fServer->Started() && WaitUntilReady())
+        return true;
+    Stop();
+    return false;
 }
 
 bool PrivateJack::IsInstalled()
@@ -66,10 +105,10 @@ std::string PrivateJack::Log() const
 
 void PrivateJack::Stop()
 {
-    if (fServer == nullptr)
-        return;
-    fServer->Stop();
-    RemoveLeftovers();
+    if (fServer != nullptr) {
+        fServer->Stop();
+        RemoveLeftovers();
+    }
     fReady = false;
 }
 

@@ -1,10 +1,21 @@
 #pragma once
-// A JACK server of one test's own: `jackd --no-realtime` on the dummy
-// driver (48 kHz, 64 frames a period) under a name unique to the test
-// process, exported as JACK_DEFAULT_SERVER while the object lives. The
-// constructor waits (bounded) until a client can connect; the destructor
-// stops the server and everything it started, and removes what it left in
-// /dev/shm, also when the test fails.
+// A JACK server of one test's own: jackd on the dummy driver (48 kHz, 64
+// frames a period) under a name no other running test uses, exported as
+// JACK_DEFAULT_SERVER while the object lives. The constructor waits
+// (bounded) until a client can connect; the destructor stops the server and
+// everything it started, and removes what it left in /dev/shm, also when the
+// test fails.
+//
+// Names come from a small pool, each held by a file lock while its server
+// runs: jackd keeps every server name in a registry of eight entries and
+// only reclaims an entry for the same name, and a server stopped while
+// clients are attached leaves its entry behind, so names used once would
+// fill the registry within a few test runs and lock every server out.
+//
+// The server runs in real time where the system allows it (it then gives
+// its clients' process threads real-time priority too), else without: on a
+// machine busy with a parallel test run, a server without real-time
+// priority misses periods by milliseconds.
 
 #include <jack/jack.h>
 
@@ -33,6 +44,7 @@ public:
     static bool IsInstalled();
 
     bool IsReady() const { return fReady; }
+    bool IsRealTime() const { return fRealTime; }
     const std::string& ServerName() const { return fName; }
     pid_t Pid() const;
     std::string Log() const;
@@ -45,12 +57,16 @@ public:
     void Stop();
 
 private:
+    bool TakeName();
+    bool Start(bool realTime);
     bool WaitUntilReady();
     void RemoveLeftovers() const;
 
     TempDirectory fDirectory;
+    int fNameLock = -1;
     std::string fName;
     std::unique_ptr<ScopedEnvironment> fEnvironment;
     std::unique_ptr<ChildProcess> fServer;
     bool fReady = false;
+    bool fRealTime = false;
 };

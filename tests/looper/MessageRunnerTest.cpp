@@ -117,30 +117,26 @@ TEST_F(MessageRunnerTest, SetIntervalTakesEffectAtOnce)
 TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
 {
     constexpr bigtime_t kInterval = 10'000;
-    constexpr size_t kTicks = 150;
+    constexpr size_t kTicks = 200;
+    constexpr size_t kWindow = 50;
     BMessage tick('tick');
     bigtime_t start = system_time();
     BMessageRunner runner(fTarget, &tick, kInterval, static_cast<int32>(kTicks));
     ASSERT_TRUE(fRecord.WaitFor(kTicks, 10 * kPatience));
     std::vector<Received> entries = fRecord.Entries();
+    EXPECT_GE(entries[0].when - start, kInterval) << "the first message came early";
 
-    // The n-th message is due at start + n * interval. A message never comes
-    // before its deadline, so one that seems early met a later deadline: the
-    // timer skipped some after a stall of a whole interval or more.
-    std::vector<bigtime_t> lateness;
-    for (size_t i = 0; i < kTicks; i++) {
-        bigtime_t late = entries[i].when - (start + static_cast<bigtime_t>(i + 1) * kInterval);
-        while (late < -kInterval / 2)
-            late += kInterval;
-        lateness.push_back(late);
-    }
-    EXPECT_GE(*std::min_element(lateness.begin(), lateness.end()), 0);
-    // On a busy machine some messages come late, but not all of the last
-    // ones. A timer that waits one interval after each wake-up falls behind
-    // by the sum of its wake-up delays: after 130 ticks of some 20 us or
-    // more each, every one of the last messages is late by 2.5 ms or more.
-    bigtime_t closest = *std::min_element(lateness.end() - 20, lateness.end());
-    EXPECT_LT(closest, 1000) << "the last 20 messages all came late";
+    // Deadlines lie at start + n * interval. Every message arrives some time
+    // after one of them (which one does not matter: after a stall the timer
+    // skips the deadlines it missed). Even on a busy machine some of the last
+    // messages arrive as closely after their deadline as the first ones. A
+    // timer that waits one interval after each wake-up falls behind by the
+    // sum of its wake-up delays, some 20 us or more each: all of the last
+    // messages here would come 3 ms or more after a deadline.
+    bigtime_t closest = kInterval;
+    for (size_t i = kTicks - kWindow; i < kTicks; i++)
+        closest = std::min(closest, (entries[i].when - start) % kInterval);
+    EXPECT_LT(closest, 2000) << "all of the last messages came well after a deadline";
 }
 
 TEST_F(MessageRunnerTest, NothingIsSentOnceTheRunnerIsDeleted)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <OS.h>
+
 JackMidiReceiver::JackMidiReceiver(const PrivateJack& jack, const std::string& clientName,
     const std::vector<std::string>& portNames)
     :
@@ -69,7 +71,7 @@ std::vector<JackMidiReceiver::Event> JackMidiReceiver::Events() const
     size_t count = fCount.load();
     for (size_t i = 0; i < count; i++) {
         const Slot& slot = fSlots[i];
-        events.push_back({slot.port, slot.frame,
+        events.push_back({slot.port, slot.frame, slot.time,
             std::vector<uint8_t>(slot.bytes.begin(), slot.bytes.begin() + slot.size)});
     }
     return events;
@@ -79,6 +81,8 @@ int JackMidiReceiver::Process(jack_nframes_t frames, void* data)
 {
     auto* self = static_cast<JackMidiReceiver*>(data);
     jack_nframes_t cycleStart = jack_last_frame_time(self->fRawClient);
+    int64_t cycleTime = system_time();
+    int64_t rate = jack_get_sample_rate(self->fRawClient);
     for (size_t port = 0; port < self->fPorts.size(); port++) {
         void* buffer = jack_port_get_buffer(self->fPorts[port], frames);
         uint32_t events = jack_midi_get_event_count(buffer);
@@ -90,6 +94,7 @@ int JackMidiReceiver::Process(jack_nframes_t frames, void* data)
             Slot& slot = self->fSlots[index];
             slot.port = static_cast<int>(port);
             slot.frame = cycleStart + event.time;
+            slot.time = cycleTime + static_cast<int64_t>(event.time) * 1000000 / rate;
             slot.size = static_cast<uint8_t>(std::min<size_t>(event.size, slot.bytes.size()));
             std::copy(event.buffer, event.buffer + slot.size, slot.bytes.begin());
             self->fCount.store(index + 1);

@@ -17,6 +17,9 @@ public:
     struct Event {
         int port = 0;
         jack_nframes_t frame = 0;
+        // system_time() of the event: when the period's processing began,
+        // plus its place in the period.
+        int64_t time = 0;
         std::vector<uint8_t> bytes;
     };
 
@@ -38,6 +41,7 @@ private:
     struct Slot {
         int port;
         jack_nframes_t frame;
+        int64_t time;
         uint8_t size;
         std::array<uint8_t, 3> bytes;
     };

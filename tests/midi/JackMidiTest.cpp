@@ -100,13 +100,14 @@ TEST_F(JackMidiTest, TheLinkCheckFindsTheSynthsClientAndItsNotesArrive)
     EXPECT_EQ(events[1].bytes, (std::vector<uint8_t>{0x89, 36, 64}));
 }
 
-TEST_F(JackMidiTest, EventsKeepTheSpacingOfTheirTimeStampsToTheFrame)
+TEST_F(JackMidiTest, EventsLeaveOnePeriodAfterTheirTimeStamps)
 {
     constexpr int kNotes = 20;
-    constexpr bigtime_t kSpacing = 5000;   // 240 frames at 48 kHz
-    constexpr int64_t kFramesApart = kSpacing * PrivateJack::kSampleRate / 1000000;
-    // The server's clock estimate moves a little from period to period.
-    constexpr int64_t kFrameTolerance = 2;
+    constexpr bigtime_t kSpacing = 5000;
+    constexpr bigtime_t kPeriod = 1000000LL * PrivateJack::kPeriod / PrivateJack::kSampleRate;
+    // Between the kit's process callback and the receiver's in the same
+    // period lie only the server's hand-over and a few frames of rounding.
+    constexpr bigtime_t kTolerance = 500;
     JackMidiReceiver synth(fJack, "Klangwerk");
     ASSERT_TRUE(synth.IsReady());
     ASSERT_TRUE(LinkWithin());
@@ -119,18 +120,15 @@ TEST_F(JackMidiTest, EventsKeepTheSpacingOfTheirTimeStampsToTheFrame)
 
     std::vector<JackMidiReceiver::Event> events = synth.Events();
     ASSERT_EQ(events.size(), size_t(kNotes));
-    int64_t worst = 0;
-    std::string spacings;
-    for (int i = 1; i < kNotes; i++) {
+    bigtime_t worst = 0;
+    for (int i = 0; i < kNotes; i++) {
         EXPECT_EQ(events[i].bytes[2], 1 + i) << "out of order";
-        auto apart = static_cast<int32_t>(events[i].frame - events[i - 1].frame);
-        worst = std::max<int64_t>(worst, std::abs(apart - kFramesApart));
-        spacings += " " + std::to_string(apart);
+        bigtime_t late = events[i].time - (start + i * kSpacing);
+        worst = std::max<bigtime_t>(worst, std::abs(late - kPeriod));
     }
-    std::printf("spacings:%s\n", spacings.c_str());
-    EXPECT_LE(worst, kFrameTolerance);
-    std::printf("stamp spacing: %lld frames expected, worst deviation %lld frames\n",
-        static_cast<long long>(kFramesApart), static_cast<long long>(worst));
+    std::printf("events leave %lld us after their stamps, at worst %lld us off\n",
+        static_cast<long long>(kPeriod), static_cast<long long>(worst));
+    EXPECT_LE(worst, kTolerance);
 }
 
 TEST_F(JackMidiTest, AConsumerIsNamedAfterItsClientAndLaterPortsAfterThePort)

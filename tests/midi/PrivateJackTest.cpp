@@ -10,22 +10,19 @@
 #include <string>
 
 #include "PrivateJack.h"
+#include "TempDirectory.h"
 
 namespace {
 
-// The processes whose command line mentions the text, as pgrep sees them.
-std::string processes_mentioning(const std::string& text)
+// The processes left in the process group, as pgrep sees them.
+std::string processes_in_group(pid_t group)
 {
-    std::string command = "pgrep -af -- '" + text + "'";
+    std::string command = "pgrep -a -g " + std::to_string(group);
     std::string found;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char line[512];
-        while (fgets(line, sizeof line, pipe) != nullptr) {
-            std::string entry = line;
-            // pgrep's own shell mentions the text too.
-            if (entry.find("pgrep") == std::string::npos)
-                found += entry;
-        }
+        while (fgets(line, sizeof line, pipe) != nullptr)
+            found += line;
         pclose(pipe);
     }
     return found;
@@ -43,28 +40,41 @@ std::string shm_entries_mentioning(const std::string& text)
     return found;
 }
 
-TEST(PrivateJackTest, RunsUnderItsOwnNameAndLeavesNothingBehind)
+TEST(PrivateJackTest, StopLeavesNoProcessAndNoSharedMemoryBehind)
 {
     if (!PrivateJack::IsInstalled())
         GTEST_SKIP() << "jackd is not installed on this machine";
-    std::string name;
-    pid_t pid = -1;
+    PrivateJack jack;
+    ASSERT_TRUE(jack.IsReady()) << jack.Log();
+    EXPECT_STREQ(std::getenv("JACK_DEFAULT_SERVER"), jack.ServerName().c_str());
+    pid_t server = jack.Pid();
+    EXPECT_NE(processes_in_group(server), "");
+    JackClientPtr visitor = jack.OpenClient("visitor");
+    ASSERT_NE(visitor, nullptr);
+
+    // Stopped with a client still attached, as a failing test leaves it.
+    jack.Stop();
+    EXPECT_EQ(processes_in_group(server), "");
+    EXPECT_EQ(kill(server, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    // The name stays this object's until it is gone, so nobody else's
+    // server can be mistaken for a leftover here.
+    EXPECT_EQ(shm_entries_mentioning(jack.ServerName()), "");
+}
+
+TEST(PrivateJackTest, TheDestructorStopsTheServerAndRestoresTheEnvironment)
+{
+    if (!PrivateJack::IsInstalled())
+        GTEST_SKIP() << "jackd is not installed on this machine";
+    ScopedEnvironment before("JACK_DEFAULT_SERVER", "before");
+    pid_t server = -1;
     {
         PrivateJack jack;
         ASSERT_TRUE(jack.IsReady()) << jack.Log();
-        name = jack.ServerName();
-        pid = jack.Pid();
-        EXPECT_STREQ(std::getenv("JACK_DEFAULT_SERVER"), name.c_str());
-        EXPECT_NE(processes_mentioning(name), "");
-        JackClientPtr client = jack.OpenClient("visitor");
-        EXPECT_NE(client, nullptr);
+        server = jack.Pid();
     }
-    EXPECT_EQ(processes_mentioning(name), "");
-    EXPECT_EQ(kill(pid, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
-    EXPECT_EQ(shm_entries_mentioning(name), "");
-    EXPECT_NE(std::getenv("JACK_DEFAULT_SERVER") != nullptr
-        ? std::string(std::getenv("JACK_DEFAULT_SERVER")) : std::string(), name);
+    EXPECT_EQ(processes_in_group(server), "");
+    EXPECT_STREQ(std::getenv("JACK_DEFAULT_SERVER"), "before");
 }
 
 TEST(PrivateJackTest, TwoServersInOneProcessHaveDifferentNames)

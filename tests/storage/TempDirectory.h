@@ -20,9 +20,8 @@ protected:
 
     void TearDown() override
     {
+        OpenUp(fRoot);
         std::error_code ignored;
-        std::filesystem::permissions(fRoot, std::filesystem::perms::owner_all,
-            std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(fRoot, ignored);
     }
 
@@ -42,5 +41,17 @@ protected:
     }
 
 private:
+    // Tests may lock directories; unlocked, they can be removed.
+    static void OpenUp(const std::filesystem::path& directory)
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+            std::filesystem::perm_options::add, ignored);
+        for (const auto& item : std::filesystem::directory_iterator(directory, ignored)) {
+            if (item.is_directory(ignored) && !item.is_symlink(ignored))
+                OpenUp(item.path());
+        }
+    }
+
     std::string fRoot;
 };

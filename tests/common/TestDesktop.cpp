@@ -1,0 +1,351 @@
+#include "TestDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Bitmap.h"
+#include "DisplayServer.h"
+#include "Keys.h"
+#include "Looper.h"
+#include "OS.h"
+#include "PixelFormats.h"
+#include "PngCodec.h"
+#include "View.h"
+#include "VirtualBackend.h"
+#include "Window.h"
+
+TestDesktop::TestDesktop(BRect screen)
+{
+    Start({screen});
+}
+
+TestDesktop::TestDesktop(const std::vector<BRect>& screens)
+{
+    Start(screens);
+}
+
+void TestDesktop::Start(const std::vector<BRect>& screens)
+{
+    // A server left by an earlier test (or started by a window made too
+    // early) gives way to this desktop's.
+    DisplayServer::Stop();
+    auto backend = std::make_unique<VirtualBackend>(screens);
+    fBackend = backend.get();
+    status_t status = DisplayServer::Start(std::move(backend));
+    EXPECT_EQ(status, B_OK) << "the virtual display server did not start";
+}
+
+TestDesktop::~TestDesktop()
+{
+    WaitIdle(2000000);
+    // Windows the test left open (also after a failed assertion) are quit
+    // here, so they do not live on into the next test.
+    for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
+        if (messenger.LockTargetWithTimeout(1000000) != B_OK)
+            continue;
+        BLooper* looper = nullptr;
+        messenger.Target(&looper);
+        if (auto* window = dynamic_cast<BWindow*>(looper))
+            window->Quit();
+        else if (looper != nullptr)
+            looper->Unlock();
+    }
+    BLooper::WaitForAllIdle(2000000);
+    DisplayServer::Stop();
+}
+
+bool TestDesktop::WaitIdle(bigtime_t timeout)
+{
+    if (!DisplayServer::IsRunning())
+        return false;
+    DisplayServer& server = DisplayServer::Get();
+    bigtime_t deadline = system_time() + timeout;
+    for (;;) {
+        uint64 before = server.EventsHandled();
+        if (!server.WaitIdle(deadline))
+            return false;
+        bigtime_t left = deadline - system_time();
+        if (left <= 0 || !BLooper::WaitForAllIdle(left))
+            return false;
+        if (!server.WaitIdle(deadline))
+            return false;
+        if (server.EventsHandled() == before)
+            return true;
+    }
+}
+
+void TestDesktop::Settle()
+{
+    EXPECT_TRUE(WaitIdle()) << "the program did not settle";
+}
+
+// #pragma mark - Pointer
+
+BPoint TestDesktop::ToScreen(BView* view, BPoint where)
+{
+    if (view == nullptr)
+        return where;
+    bool locked = view->LockLooper();
+    BPoint screen = view->ConvertToScreen(where);
+    if (locked)
+        view->UnlockLooper();
+    return screen;
+}
+
+void TestDesktop::MoveTo(BPoint screen)
+{
+    DisplayServer::Get().InjectPointer(screen, fButtons);
+    Settle();
+}
+
+void TestDesktop::MoveTo(BView* view, BPoint where)
+{
+    MoveTo(ToScreen(view, where));
+}
+
+void TestDesktop::MoveSmoothly(BPoint screen, int32 steps)
+{
+    BPoint start = PointerPosition();
+    steps = std::max<int32>(1, steps);
+    for (int32 i = 1; i <= steps; i++) {
+        float t = static_cast<float>(i) / steps;
+        MoveTo(BPoint(std::round(start.x + (screen.x - start.x) * t),
+            std::round(start.y + (screen.y - start.y) * t)));
+    }
+}
+
+void TestDesktop::Press(uint32 buttons)
+{
+    fButtons |= buttons;
+    DisplayServer::Get().InjectPointer(PointerPosition(), fButtons);
+    Settle();
+}
+
+void TestDesktop::Release(uint32 buttons)
+{
+    fButtons &= ~buttons;
+    DisplayServer::Get().InjectPointer(PointerPosition(), fButtons);
+    Settle();
+}
+
+void TestDesktop::Click(BPoint screen, uint32 buttons)
+{
+    MoveTo(screen);
+    Press(buttons);
+    Release(buttons);
+}
+
+void TestDesktop::Click(BView* view, BPoint where, uint32 buttons)
+{
+    Click(ToScreen(view, where), buttons);
+}
+
+void TestDesktop::Drag(BView* from, BPoint fromPoint, BView* to, BPoint toPoint, int32 steps,
+    uint32 buttons)
+{
+    BPoint start = ToScreen(from, fromPoint);
+    MoveTo(start);
+    Press(buttons);
+    // The target's position is read after the press: the press may move
+    // things (a window that comes to the front, a row that is lifted).
+    MoveSmoothly(ToScreen(to, toPoint), steps);
+    Release(buttons);
+}
+
+void TestDesktop::Drag(BPoint fromScreen, BPoint toScreen, int32 steps, uint32 buttons)
+{
+    MoveTo(fromScreen);
+    Press(buttons);
+    MoveSmoothly(toScreen, steps);
+    Release(buttons);
+}
+
+void TestDesktop::Wheel(float dx, float dy)
+{
+    DisplayServer::Get().InjectWheel(dx, dy);
+    Settle();
+}
+
+BPoint TestDesktop::PointerPosition() const
+{
+    return DisplayServer::Get().PointerPosition();
+}
+
+// #pragma mark - Keyboard
+
+void TestDesktop::SetModifiers(uint32 modifiers)
+{
+    fModifiers = modifiers;
+    DisplayServer::Get().InjectModifiers(modifiers);
+    Settle();
+}
+
+void TestDesktop::KeyDown(uint32 rawKey, uint32 extraModifiers, const char* bytes)
+{
+    DisplayServer::Get().InjectKey(true, rawKey, fModifiers | extraModifiers,
+        bytes != nullptr ? bytes : "", false);
+    Settle();
+}
+
+void TestDesktop::KeyUp(uint32 rawKey, uint32 extraModifiers, const char* bytes)
+{
+    DisplayServer::Get().InjectKey(false, rawKey, fModifiers | extraModifiers,
+        bytes != nullptr ? bytes : "", false);
+    Settle();
+}
+
+void TestDesktop::PressKey(uint32 rawKey, uint32 extraModifiers, const char* bytes)
+{
+    KeyDown(rawKey, extraModifiers, bytes);
+    KeyUp(rawKey, extraModifiers, bytes);
+}
+
+void TestDesktop::HoldKey(uint32 rawKey, int32 repeats, uint32 extraModifiers)
+{
+    KeyDown(rawKey, extraModifiers);
+    for (int32 i = 0; i < repeats; i++) {
+        DisplayServer::Get().InjectKey(true, rawKey, fModifiers | extraModifiers, "", true);
+        Settle();
+    }
+    KeyUp(rawKey, extraModifiers);
+}
+
+// #pragma mark - Windows
+
+void TestDesktop::CloseBox(BWindow* window)
+{
+    DisplayServer::Get().InjectCloseRequest(window->ServerWindowId());
+    Settle();
+}
+
+void TestDesktop::ZoomBox(BWindow* window)
+{
+    DisplayServer::Get().InjectZoomRequest(window->ServerWindowId());
+    Settle();
+}
+
+void TestDesktop::UserMove(BWindow* window, BPoint leftTop)
+{
+    BRect frame = DisplayServer::Get().WindowFrame(window->ServerWindowId());
+    DisplayServer::Get().InjectFrame(window->ServerWindowId(), frame.OffsetToCopy(leftTop));
+    Settle();
+}
+
+void TestDesktop::UserResize(BWindow* window, float width, float height)
+{
+    BRect frame = DisplayServer::Get().WindowFrame(window->ServerWindowId());
+    frame.right = frame.left + width;
+    frame.bottom = frame.top + height;
+    DisplayServer::Get().InjectFrame(window->ServerWindowId(), frame);
+    Settle();
+}
+
+void TestDesktop::UserMinimize(BWindow* window, bool minimized)
+{
+    DisplayServer::Get().InjectMinimize(window->ServerWindowId(), minimized);
+    Settle();
+}
+
+void TestDesktop::DropFiles(BPoint screen, const std::vector<std::string>& paths)
+{
+    DisplayServer::Get().InjectFiles(screen, paths);
+    Settle();
+}
+
+// #pragma mark - The desktop
+
+void TestDesktop::SetScreens(const std::vector<BRect>& screens)
+{
+    fBackend->SetScreens(screens);
+    DisplayServer::Get().InjectScreensChanged();
+    Settle();
+}
+
+void TestDesktop::SetMouse(int32 buttonCount, mouse_map map)
+{
+    fBackend->SetMouse(buttonCount, map);
+}
+
+int32 TestDesktop::Beeps() const
+{
+    return fBackend->Beeps();
+}
+
+bool TestDesktop::CursorVisible() const
+{
+    return fBackend->CursorVisible();
+}
+
+bool TestDesktop::IsDragging() const
+{
+    return DisplayServer::Get().IsDragging();
+}
+
+// #pragma mark - Pixels
+
+TestImage TestDesktop::WindowPixels(BWindow* window) const
+{
+    TestImage image;
+    DisplayServer::Get().CopyWindowPixels(window->ServerWindowId(), &image.pixels, &image.width,
+        &image.height);
+    return image;
+}
+
+rgb_color TestDesktop::PixelAt(BWindow* window, BPoint where) const
+{
+    return WindowPixels(window).At(static_cast<int32>(std::floor(where.x + 0.5f)),
+        static_cast<int32>(std::floor(where.y + 0.5f)));
+}
+
+rgb_color TestDesktop::PixelAt(BView* view, BPoint where) const
+{
+    BWindow* window = view->Window();
+    if (window == nullptr)
+        return rgb_color{0, 0, 0, 0};
+    BPoint inWindow = window->ConvertFromScreen(ToScreen(view, where));
+    return PixelAt(window, inWindow);
+}
+
+TestImage TestDesktop::ScreenPixels(BRect area) const
+{
+    TestImage image;
+    image.width = area.IntegerWidth() + 1;
+    image.height = area.IntegerHeight() + 1;
+    DisplayServer::Get().ComposeScreen(area, &image.pixels);
+    return image;
+}
+
+TestImage TestDesktop::ScreenPixels() const
+{
+    std::vector<BRect> screens = DisplayServer::Get().Screens();
+    BRect all = screens.empty() ? BRect(0, 0, 1023, 767) : screens[0];
+    for (const BRect& screen : screens)
+        all = all | screen;
+    return ScreenPixels(all);
+}
+
+TestImage TestDesktop::BitmapPixels(const BBitmap* bitmap)
+{
+    TestImage image;
+    if (bitmap == nullptr || !bitmap->IsValid())
+        return image;
+    image.width = bitmap->Bounds().IntegerWidth() + 1;
+    image.height = bitmap->Bounds().IntegerHeight() + 1;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    PixelFormats::Convert(static_cast<const uint8*>(bitmap->Bits()), bitmap->BytesPerRow(),
+        bitmap->ColorSpace(), reinterpret_cast<uint8*>(image.pixels.data()), image.width * 4,
+        B_RGBA32, image.width, image.height);
+    return image;
+}
+
+bool TestDesktop::WritePng(const TestImage& image, const std::string& path)
+{
+    std::vector<uint32> opaque = image.pixels;
+    for (uint32& pixel : opaque)
+        pixel |= 0xff000000;
+    return PngCodec::Save(path, reinterpret_cast<const uint8*>(opaque.data()), image.width,
+               image.height, image.width * 4)
+        == B_OK;
+}

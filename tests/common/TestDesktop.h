@@ -1,0 +1,112 @@
+#pragma once
+// A desktop in memory for GUI tests: screens of a given size, a pointer, a
+// keyboard and eyes. Create it before any window; it runs the display server
+// on the virtual backend for as long as it lives and closes the windows a
+// test left open when it goes.
+//
+// Every input call hands the event to the display server and then waits
+// until the whole program has settled (the server and every looper idle),
+// so the next line of the test sees its effect:
+//
+//     TestDesktop desktop;
+//     ... make and show a window with a view ...
+//     desktop.Click(view, BPoint(5, 5));
+//     desktop.Drag(source, BPoint(3, 3), target, BPoint(10, 4));
+//     desktop.PressKey(B_F3_KEY);
+//     EXPECT_EQ(desktop.PixelAt(view, BPoint(0, 0)), make_color(255, 0, 0));
+//
+// A press in a window that is not active only activates it (as on the
+// real desktop), unless the window has B_WILL_ACCEPT_FIRST_CLICK; a shown
+// window is active until another one is shown or clicked, or call
+// Activate() first.
+
+#include <string>
+#include <vector>
+
+#include "Input.h"
+#include "InterfaceDefs.h"
+#include "Rect.h"
+#include "TestImage.h"
+
+class BView;
+class BWindow;
+class VirtualBackend;
+
+class TestDesktop {
+public:
+    explicit TestDesktop(BRect screen = BRect(0, 0, 1023, 767));
+    explicit TestDesktop(const std::vector<BRect>& screens);
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // Waits until the display server and every looper are idle; false when
+    // that did not happen within the timeout.
+    bool WaitIdle(bigtime_t timeout = 5000000);
+
+    // The pointer, in screen coordinates or a view's.
+    void MoveTo(BPoint screen);
+    void MoveTo(BView* view, BPoint where);
+    // Moves in `steps` equal moves (at least one), as a hand does.
+    void MoveSmoothly(BPoint screen, int32 steps);
+    void Press(uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+    void Release(uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+    void Click(BPoint screen, uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+    void Click(BView* view, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+    // Press at one view's point, move there in steps, release at the other.
+    void Drag(BView* from, BPoint fromPoint, BView* to, BPoint toPoint, int32 steps = 4,
+        uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+    void Drag(BPoint fromScreen, BPoint toScreen, int32 steps = 4,
+        uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+    void Wheel(float dx, float dy);
+    BPoint PointerPosition() const;
+    uint32 Buttons() const { return fButtons; }
+    // A view's point in screen coordinates (the view's window is locked
+    // for the conversion).
+    static BPoint ToScreen(BView* view, BPoint where);
+
+    // The keyboard. Modifiers set with SetModifiers stay held for the keys
+    // that follow (and for modifiers()).
+    void SetModifiers(uint32 modifiers);
+    uint32 Modifiers() const { return fModifiers; }
+    void KeyDown(uint32 rawKey, uint32 extraModifiers = 0, const char* bytes = nullptr);
+    void KeyUp(uint32 rawKey, uint32 extraModifiers = 0, const char* bytes = nullptr);
+    void PressKey(uint32 rawKey, uint32 extraModifiers = 0, const char* bytes = nullptr);
+    // Down, `repeats` auto-repeats, up.
+    void HoldKey(uint32 rawKey, int32 repeats, uint32 extraModifiers = 0);
+
+    // What the user does to windows.
+    void CloseBox(BWindow* window);
+    void ZoomBox(BWindow* window);
+    void UserMove(BWindow* window, BPoint leftTop);
+    void UserResize(BWindow* window, float width, float height);
+    void UserMinimize(BWindow* window, bool minimized);
+    void DropFiles(BPoint screen, const std::vector<std::string>& paths);
+
+    // The desktop.
+    void SetScreens(const std::vector<BRect>& screens);
+    void SetMouse(int32 buttonCount, mouse_map map);
+    int32 Beeps() const;
+    bool CursorVisible() const;
+    bool IsDragging() const;
+
+    // Pixels: what the screen shows of a window (its last flushed drawing),
+    // of a view (in the view's coordinates), or of the composed screen with
+    // the drag image; and the pixels of an off-screen bitmap.
+    TestImage WindowPixels(BWindow* window) const;
+    rgb_color PixelAt(BWindow* window, BPoint where) const;
+    rgb_color PixelAt(BView* view, BPoint where) const;
+    TestImage ScreenPixels(BRect area) const;
+    TestImage ScreenPixels() const;
+    static TestImage BitmapPixels(const class BBitmap* bitmap);
+    // Writes the image as a PNG (opaque), for a person to look at.
+    static bool WritePng(const TestImage& image, const std::string& path);
+
+private:
+    void Start(const std::vector<BRect>& screens);
+    void Settle();
+
+    VirtualBackend* fBackend = nullptr;   // owned by the display server
+    uint32 fButtons = 0;
+    uint32 fModifiers = 0;
+};

@@ -118,25 +118,34 @@ TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
 {
     constexpr bigtime_t kInterval = 10'000;
     constexpr size_t kTicks = 200;
-    constexpr size_t kWindow = 50;
     BMessage tick('tick');
     bigtime_t start = system_time();
     BMessageRunner runner(fTarget, &tick, kInterval, static_cast<int32>(kTicks));
     ASSERT_TRUE(fRecord.WaitFor(kTicks, 10 * kPatience));
     std::vector<Received> entries = fRecord.Entries();
-    EXPECT_GE(entries[0].when - start, kInterval) << "the first message came early";
 
-    // Deadlines lie at start + n * interval. Every message arrives some time
-    // after one of them (which one does not matter: after a stall the timer
-    // skips the deadlines it missed). Even on a busy machine some of the last
-    // messages arrive as closely after their deadline as the first ones. A
-    // timer that waits one interval after each wake-up falls behind by the
-    // sum of its wake-up delays, some 20 us or more each: all of the last
-    // messages here would come 3 ms or more after a deadline.
-    bigtime_t closest = kInterval;
-    for (size_t i = kTicks - kWindow; i < kTicks; i++)
-        closest = std::min(closest, (entries[i].when - start) % kInterval);
-    EXPECT_LT(closest, 2000) << "all of the last messages came well after a deadline";
+    // Deadline n lies at start + n * interval; each message meets the next
+    // one, except after a stall of a whole interval or more, when the timer
+    // skips the deadlines it missed: then the message met the last deadline
+    // before it arrived.
+    std::vector<bigtime_t> lateness;
+    int64 deadline = 0;
+    bigtime_t previous = start;
+    for (const Received& entry : entries) {
+        deadline++;
+        if (entry.when - previous > kInterval * 7 / 4)
+            deadline = std::max<int64>(deadline, (entry.when - start) / kInterval);
+        lateness.push_back(entry.when - (start + deadline * kInterval));
+        previous = entry.when;
+    }
+    EXPECT_GE(*std::min_element(lateness.begin(), lateness.end()), 0)
+        << "a message came before its deadline";
+    // Even on a busy machine some of the last messages arrive as closely
+    // after their deadline as the first ones. A timer that waits one
+    // interval after each wake-up falls behind by the sum of its wake-up
+    // delays, some 20 us or more each: by 3.6 ms or more here.
+    EXPECT_LT(*std::min_element(lateness.end() - 20, lateness.end()), 1500)
+        << "all of the last messages came late";
 }
 
 TEST_F(MessageRunnerTest, NothingIsSentOnceTheRunnerIsDeleted)

@@ -121,11 +121,14 @@ TEST_F(JackMidiTest, EventsLeaveOnePeriodAfterTheirTimeStamps)
     std::vector<JackMidiReceiver::Event> events = synth.Events();
     ASSERT_EQ(events.size(), size_t(kNotes));
     bigtime_t worst = 0;
+    std::string lateness;
     for (int i = 0; i < kNotes; i++) {
         EXPECT_EQ(events[i].bytes[2], 1 + i) << "out of order";
         bigtime_t late = events[i].time - (start + i * kSpacing);
         worst = std::max<bigtime_t>(worst, std::abs(late - kPeriod));
+        lateness += " " + std::to_string(late);
     }
+    std::printf("lateness:%s\n", lateness.c_str());
     std::printf("events leave %lld us after their stamps, at worst %lld us off\n",
         static_cast<long long>(kPeriod), static_cast<long long>(worst));
     EXPECT_LE(worst, kTolerance);

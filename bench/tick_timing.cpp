@@ -4,9 +4,9 @@
 // same deadlines and at the same time, a bare thread of the same priority
 // sleeps to each deadline and notes when it woke: the machine's own floor.
 //
-// Deviations are in microseconds (late is positive). Drift is the mean
+// Deviations are in microseconds (late is positive). Drift is the median
 // deviation of the last 100 ticks minus that of the first 100: a clock that
-// adds up its errors shows it there. Targets: drift 0, and the song's 99th
+// adds up its errors shows it there, while single late wake-ups do not. Targets: drift 0, and the song's 99th
 // percentile within 1.5 times the floor's.
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <vector>
 
 #include <MidiLocalConsumer.h>
@@ -85,11 +84,12 @@ Stats Measure(const std::vector<bigtime_t>& times, bigtime_t anchor, bigtime_t i
     std::vector<double> deviations;
     for (size_t k = 0; k < times.size() && k < size_t(kTicks); k++)
         deviations.push_back(double(times[k] - (anchor + bigtime_t(k + 1) * interval)));
-    const auto mean = [](auto first, auto last) {
-        return std::accumulate(first, last, 0.0) / double(last - first);
+    const auto median = [](std::vector<double> part) {
+        std::nth_element(part.begin(), part.begin() + part.size() / 2, part.end());
+        return part[part.size() / 2];
     };
-    const double drift = mean(deviations.end() - 100, deviations.end())
-        - mean(deviations.begin(), deviations.begin() + 100);
+    const double drift = median({deviations.end() - 100, deviations.end()})
+        - median({deviations.begin(), deviations.begin() + 100});
     std::sort(deviations.begin(), deviations.end());
     const auto at = [&](double q) { return deviations[size_t(q * double(deviations.size() - 1))]; };
     return {at(0.5), at(0.99), deviations.back(), drift};

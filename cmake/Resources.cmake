@@ -2,13 +2,16 @@
 #
 #   tbx_add_resources(<target> NAME <table>
 #       [TYPE <code>] FILES <file>...
-#       [TYPE <code>] ENTRY <resource name> <file> ...)
+#       [TYPE <code>] [ID <number>] ENTRY <resource name> <file> ...)
 #
-# Each file becomes a generated source with one byte array, rebuilt when the
-# file changes; a table source, written at configure time, lists them with
-# their type, id and name and defines tbx_resource_table_<table>(). The call
-# must come from the directory that creates <target> (a rule of CMake for
-# generated sources). An empty list of files gives an empty table.
+# An entry takes its id from a preceding `ID <number>` (for that one entry
+# only); otherwise ids count from 1 in the order given. Two entries of one
+# type may not share a name or an id. Each file becomes a generated source
+# with one byte array, rebuilt when the file changes; a table source, written
+# at configure time, lists them with their type, id and name and defines
+# tbx_resource_table_<table>(). The call must come from the directory that
+# creates <target> (a rule of CMake for generated sources). An empty list of
+# files gives an empty table.
 
 set(TBX_RESOURCE_TO_CPP ${CMAKE_CURRENT_LIST_DIR}/ResourceToCpp.cmake)
 
@@ -50,6 +53,7 @@ function(tbx_add_resources target)
     set(type "")
     set(mode "")
     set(pending_name "")
+    set(pending_id "")
     set(index 0)
     set(declarations "")
     set(items "")
@@ -64,6 +68,13 @@ function(tbx_add_resources target)
             list(GET arguments ${position} type)
             math(EXPR position "${position} + 1")
             tbx_resource_check_type("${type}")
+            continue()
+        elseif(word STREQUAL "ID")
+            list(GET arguments ${position} pending_id)
+            math(EXPR position "${position} + 1")
+            if(NOT pending_id MATCHES "^-?[0-9]+$")
+                message(FATAL_ERROR "tbx_add_resources: id '${pending_id}' is not a number")
+            endif()
             continue()
         elseif(word STREQUAL "FILES")
             set(mode files)
@@ -94,6 +105,17 @@ function(tbx_add_resources target)
             message(FATAL_ERROR "tbx_add_resources: '${name}' of type '${entry_type}' twice")
         endif()
         list(APPEND seen_keys "${key}")
+        if(pending_id STREQUAL "")
+            math(EXPR id "${index} + 1")
+        else()
+            set(id ${pending_id})
+            set(pending_id "")
+        endif()
+        set(id_key "${entry_type}#${id}")
+        if(id_key IN_LIST seen_keys)
+            message(FATAL_ERROR "tbx_add_resources: id ${id} of type '${entry_type}' twice")
+        endif()
+        list(APPEND seen_keys "${id_key}")
 
         set(symbol tbx_res_${table}_${index})
         set(source ${output_dir}/${symbol}.cpp)
@@ -104,7 +126,6 @@ function(tbx_add_resources target)
             COMMENT "Building resource ${name} into ${target}"
             VERBATIM)
         list(APPEND sources ${source})
-        math(EXPR id "${index} + 1")
         tbx_resource_c_string("${name}" c_name)
         string(APPEND declarations
             "extern const unsigned char ${symbol}[];\nextern const size_t ${symbol}_size;\n")

@@ -118,8 +118,10 @@ private:
     void UpdateSongCursor();
     void RequestEndOfSong();
     void PlayAtCursor();
-    void PlaySound(int32 key, int32 velocity);
-    void StopSound(int32 key, int32 velocity);
+    // A note-off and then a note-on / a note-off on the drum channel, the
+    // velocity scaled by the master volume; `time` is the step's moment.
+    void PlaySound(int32 key, int32 velocity, bigtime_t time);
+    void StopSound(int32 key, int32 velocity, bigtime_t time);
     int32 ScaledVelocity(int32 velocity) const;
     int32 PlayListEnd() const;
 

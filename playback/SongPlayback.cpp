@@ -69,9 +69,10 @@ void Song::Stop()
     fTicker->Stop();
     fPlaying = false;
     fEndRequested = false;
+    const bigtime_t now = system_time();
     for (int32 i = 0; i < fPattern->CountItems(); i++) {
         const PatternRow* row = fPattern->ItemAt(i);
-        StopSound(row->fKey, row->fVelocity);
+        StopSound(row->fKey, row->fVelocity, now);
     }
 }
 
@@ -155,14 +156,17 @@ void Song::PlayAtCursor()
 {
     if (fCursor < 0 || fCursor >= kNotesPerRow)
         return;
+    // The notes of one step are simultaneous: they share one time stamp,
+    // however long sending the ones before them took.
+    const bigtime_t now = system_time();
     for (int32 i = 0; i < fPattern->CountItems(); i++) {
         const PatternRow* row = fPattern->ItemAt(i);
         switch (row->fNotes[fCursor]) {
             case kStepNoteOn:
-                PlaySound(row->fKey, row->fVelocity);
+                PlaySound(row->fKey, row->fVelocity, now);
                 break;
             case kStepNoteOff:
-                StopSound(row->fKey, row->fVelocity);
+                StopSound(row->fKey, row->fVelocity, now);
                 break;
             default:
                 break;
@@ -170,23 +174,23 @@ void Song::PlayAtCursor()
     }
 }
 
-void Song::PlaySound(int32 key, int32 velocity)
+void Song::PlaySound(int32 key, int32 velocity, bigtime_t time)
 {
-    StopSound(key, velocity);
+    StopSound(key, velocity, time);
     if (gMidiProducer == nullptr || key < 0 || key > 127)
         return;
     gMidiProducer->SprayNoteOn(kDrumChannel, static_cast<uint8>(key),
-        static_cast<uint8>(ScaledVelocity(velocity)), system_time());
+        static_cast<uint8>(ScaledVelocity(velocity)), time);
 }
 
-void Song::StopSound(int32 key, int32 velocity)
+void Song::StopSound(int32 key, int32 velocity, bigtime_t time)
 {
     // Keys outside the MIDI range name no note; rows loaded from foreign
     // files may carry them.
     if (gMidiProducer == nullptr || key < 0 || key > 127)
         return;
     gMidiProducer->SprayNoteOff(kDrumChannel, static_cast<uint8>(key),
-        static_cast<uint8>(ScaledVelocity(velocity)), system_time());
+        static_cast<uint8>(ScaledVelocity(velocity)), time);
 }
 
 int32 Song::ScaledVelocity(int32 velocity) const

@@ -55,7 +55,7 @@ void Ticker::Start()
     }
     if (!fThread) {
         fThread = std::make_unique<PeriodicThread>("Beat Ticker", kTickPriority, delay,
-            [this](const PeriodicThread::Tick&) { PostTick(); });
+            [this](const PeriodicThread::Tick&) { TickFromThread(); });
     } else {
         fThread->Stop();
         fThread->SetInterval(delay);
@@ -76,9 +76,18 @@ bool Ticker::IsTicking() const
     return fThread && fThread->IsRunning();
 }
 
-void Ticker::PostTick()
+void Ticker::TickFromThread()
 {
-    PostMessage(kMsgTick);
+    // fThread is set before the thread first runs and outlives it, and
+    // Start and Stop wait for this call to end: no lock is needed here (and
+    // none may be taken, as Stop waits for this call holding fThreadLock).
+    if (const int32 pending = fNewDelay.exchange(0); pending != 0) {
+        fDelay.store(pending);
+        // The next deadline becomes this tick's deadline plus the new
+        // interval; the step under way kept its old length.
+        fThread->SetInterval(pending);
+    }
+    fTarget->PostMessage(kMsgTick);
 }
 
 void Ticker::ApplyPendingDelay()

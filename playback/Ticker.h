@@ -1,18 +1,21 @@
 #pragma once
 // The clock of playback: a small message loop ("Ticker") with a tick thread
 // ("Beat Ticker", raised priority) that sleeps to evenly spaced absolute
-// deadlines and posts kMsgTick to the ticker at each; the ticker passes every
-// tick on to its target, the song.
+// deadlines and at each one passes a kMsgTick on to the ticker's target, the
+// song. The tick thread posts to the target itself: every hop between
+// threads costs a wake-up, and a wake-up is what the clock's precision is
+// made of. A tick posted to the ticker's loop takes the same way on.
 //
 // A new interval never cuts a running step short: SetDelay only records it,
-// and the next tick that passes through the ticker makes it the interval
-// from that tick's deadline on. A Start takes a pending interval at once,
-// as there is no step under way then.
+// and the next tick makes it the interval from that tick's deadline on. A
+// Start takes a pending interval at once, as there is no step under way
+// then.
 //
 // Threads: SetDelay is called by whoever holds the song's lock; Start and
-// Stop by the song's thread; the ticker's own loop applies pending
-// intervals. The intervals are atomic words, and the tick thread object is
-// guarded so that Start, Stop and an interval change never overlap.
+// Stop by the song's thread; the tick thread and the ticker's loop apply
+// pending intervals. The intervals are atomic words; Start, Stop and the
+// loop's interval change are serialised, and Stop waits for a tick under
+// way, so none of them overlaps the tick thread's own change.
 
 #include <atomic>
 #include <memory>
@@ -47,7 +50,9 @@ public:
     bool IsTicking() const;
 
 private:
-    void PostTick();
+    // In the tick thread, at each deadline.
+    void TickFromThread();
+    // In the ticker's loop, for a tick posted to it.
     void ApplyPendingDelay();
 
     std::atomic<int32> fDelay{0};

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "Input.h"
 #include "LooperRegistry.h"
 #include "Resources.h"
 
@@ -177,4 +178,19 @@ void BApplication::AboutRequested()
 BResources* BApplication::AppResources()
 {
     return tbx_app_resources();
+}
+
+void BApplication::HideCursor()
+{
+    tbx_hide_cursor();
+}
+
+void BApplication::ShowCursor()
+{
+    tbx_show_cursor();
+}
+
+bool BApplication::IsCursorHidden() const
+{
+    return tbx_is_cursor_hidden();
 }

@@ -52,6 +52,12 @@ public:
     // The resources built into the program.
     static BResources* AppResources();
 
+    // The pointer's visibility on the desktop. Hiding is not counted: a
+    // second HideCursor() changes nothing, one ShowCursor() shows it again.
+    void HideCursor();
+    void ShowCursor();
+    bool IsCursorHidden() const;
+
     // Windows are loopers (see BLooper::CountLoopers and LooperAt); the
     // interface kit lists them for the application from there.
 

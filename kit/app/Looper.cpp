@@ -26,8 +26,17 @@ struct BLooper::Impl {
     bool runCalled = false;
     bool loopInCaller = false;
     bool threadJoined = false;
+    // A batch of messages taken from the queue, dispatched in order. Of its
+    // messages, `busy` still count towards the program being busy.
+    struct Batch {
+        std::vector<LooperPort::Entry> entries;
+        size_t next = 0;
+        size_t busy = 0;
+    };
+
     // Set only by the looper's own thread, read only by it.
     bool quitItself = false;
+    Batch* dispatching = nullptr;   // the innermost batch under way
     std::atomic<bool> looping{false};
     std::unique_ptr<BMessage> current;
     std::vector<BHandler*> handlers;
@@ -36,7 +45,15 @@ struct BLooper::Impl {
     static status_t ThreadEntry(void* data);
     Outcome Loop(BLooper* self);
     // False when the loop has to end; see `quitItself` for who asked.
-    bool DispatchBatch(BLooper* self, std::vector<LooperPort::Entry>& batch);
+    bool DispatchBatch(BLooper* self, Batch& batch);
+    // Ends a batch: what was not dispatched dies, and a sender waiting for
+    // a reply to it is told that none will come.
+    void FinishBatch(Batch& batch);
+    // For a nested loop: the messages the interrupted batch has not
+    // dispatched yet, which come before anything queued since.
+    void TakeOverRest(Batch& nested);
+    // One message with the lock held; false when the loop has to end.
+    bool DispatchUnderLock(BLooper* self, LooperPort::Entry& entry);
     void Dispatch(BLooper* self, LooperPort::Entry& entry);
     BHandler* Resolve(BLooper* self, int32 handlerToken) const;
     void BeginLoop(BLooper* self, thread_id loopThread);
@@ -69,38 +86,75 @@ void BLooper::Impl::BeginLoop(BLooper* self, thread_id loopThread)
 
 BLooper::Impl::Outcome BLooper::Impl::Loop(BLooper* self)
 {
-    std::vector<LooperPort::Entry> batch;
+    Batch batch;
     bool goOn = true;
-    while (goOn && port->TakeBatch(batch)) {
-        size_t count = batch.size();
+    while (goOn && port->TakeBatch(batch.entries)) {
+        batch.busy = batch.entries.size();
         goOn = DispatchBatch(self, batch);
-        // Messages left undispatched die here; their senders, if waiting,
-        // are told that no reply will come.
-        batch.clear();
-        port->BatchDone(count);
+        FinishBatch(batch);
     }
     port->SetRunning(false);
     looping = false;
     return quitItself ? Outcome::kQuitItself : Outcome::kAskedToQuit;
 }
 
-bool BLooper::Impl::DispatchBatch(BLooper* self, std::vector<LooperPort::Entry>& batch)
+void BLooper::Impl::FinishBatch(Batch& batch)
+{
+    batch.entries.clear();
+    batch.next = 0;
+    port->BatchDone(batch.busy);
+    batch.busy = 0;
+}
+
+void BLooper::Impl::TakeOverRest(Batch& nested)
+{
+    if (dispatching == nullptr)
+        return;
+    Batch& outer = *dispatching;
+    auto rest = outer.entries.begin() + static_cast<std::ptrdiff_t>(outer.next);
+    nested.entries.assign(std::make_move_iterator(rest),
+        std::make_move_iterator(outer.entries.end()));
+    // Shrinking keeps the outer entry under way where it is.
+    outer.entries.erase(rest, outer.entries.end());
+    // The waiting handler's own message no longer counts as busy, so that
+    // a modal wait does not keep the program from settling.
+    nested.busy = std::min(nested.entries.size(), outer.busy);
+    port->BatchDone(outer.busy - nested.busy);
+    outer.busy = 0;
+}
+
+bool BLooper::Impl::DispatchBatch(BLooper* self, Batch& batch)
 {
     tbx::LooperLock& lock = port->Lock();
-    for (LooperPort::Entry& entry : batch) {
-        if (!lock.LockUnlessQuitting())
-            return false;
-        Dispatch(self, entry);
-        if (quitItself)
-            return false;
-        lock.Unlock();
-        if (port->IsQuitRequested())
-            return false;
+    Batch* outer = dispatching;
+    dispatching = &batch;
+    bool goOn = true;
+    while (goOn && batch.next < batch.entries.size()) {
+        LooperPort::Entry& entry = batch.entries[batch.next++];
+        goOn = DispatchUnderLock(self, entry);
     }
-    if (!lock.LockUnlessQuitting())
+    dispatching = outer;
+    if (!goOn || !lock.LockUnlessQuitting())
         return false;
     self->MessagesDispatched();
+    if (quitItself || !lock.IsLockedByCaller())
+        return false;
+    lock.Unlock();
+    return !port->IsQuitRequested();
+}
+
+bool BLooper::Impl::DispatchUnderLock(BLooper* self, LooperPort::Entry& entry)
+{
+    tbx::LooperLock& lock = port->Lock();
+    if (!lock.LockUnlessQuitting())
+        return false;
+    Dispatch(self, entry);
     if (quitItself)
+        return false;
+    // A handler that waited in a nested loop while another thread quit the
+    // looper comes back without the lock: that thread holds it and waits
+    // for this loop to end.
+    if (!lock.IsLockedByCaller())
         return false;
     lock.Unlock();
     return !port->IsQuitRequested();
@@ -249,21 +303,29 @@ status_t BLooper::DispatchPendingMessages(bigtime_t timeout)
     Impl& d = *fImpl;
     if (!d.looping || find_thread(nullptr) != d.thread)
         return B_NOT_ALLOWED;
+    if (d.quitItself || d.port->IsQuitRequested())
+        return B_CANCELED;
     tbx::LooperLock& lock = d.port->Lock();
     int32 held = lock.ReleaseAll();
-    std::vector<LooperPort::Entry> batch;
-    d.port->TakeBatchWithin(timeout, batch);
-    size_t count = batch.size();
-    bool goOn = true;
-    if (count > 0) {
-        goOn = d.DispatchBatch(this, batch);
-        if (d.quitItself)
-            lock.Unlock();   // the level DispatchBatch kept for the deletion
+    Impl::Batch nested;
+    d.TakeOverRest(nested);
+    if (nested.entries.empty()) {
+        d.port->TakeBatchWithin(timeout, nested.entries);
+        nested.busy = nested.entries.size();
     }
-    batch.clear();
-    d.port->BatchDone(count);
-    lock.Restore(held);
-    return goOn && !d.quitItself ? B_OK : B_CANCELED;
+    if (!nested.entries.empty())
+        d.DispatchBatch(this, nested);
+    d.FinishBatch(nested);
+    if (d.quitItself) {
+        // DispatchBatch kept one level for the deletion; the caller's levels
+        // go on top of it without letting go in between.
+        lock.Restore(held);
+        lock.Unlock();
+        return B_CANCELED;
+    }
+    if (!lock.RestoreUnlessQuitting(held))
+        return B_CANCELED;
+    return d.port->IsQuitRequested() ? B_CANCELED : B_OK;
 }
 
 // Handlers ------------------------------------------------------------------------

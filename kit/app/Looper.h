@@ -76,7 +76,8 @@ public:
     static BLooper* LooperForThread(thread_id thread);
     static BLooper* LooperForToken(int32 token);   // the caller must lock before use
     // Blocks until no looper has a queued or running message, or the timeout
-    // passes (false then). Tests use it to settle the program.
+    // passes (false then). Tests use it to settle the program. A handler
+    // waiting in DispatchPendingMessages() does not count as running.
     static bool WaitForAllIdle(bigtime_t timeout);
     // Every looper of the process, in creation order (the application uses
     // them to find its windows). The caller must lock a looper before use.
@@ -91,9 +92,13 @@ protected:
     void RunLoopInCallingThread();
     // For a handler that has to wait inside the looper's thread (a modal
     // alert): releases the lock, waits up to `timeout` for messages,
-    // dispatches those queued by then (MessagesDispatched() included) and
-    // takes the lock back as it was. B_CANCELED once the looper is quitting,
-    // B_NOT_ALLOWED outside the looper's running thread.
+    // dispatches those queued by then (first those the interrupted batch has
+    // not dispatched yet; MessagesDispatched() included) and
+    // takes the lock back as it was. B_CANCELED once the looper is quitting;
+    // when another thread quits it, that thread holds the lock and this one
+    // returns without it, to leave the handler at once. B_NOT_ALLOWED
+    // outside the looper's running thread. While it waits, the message
+    // whose handler called it does not keep WaitForAllIdle() waiting.
     status_t DispatchPendingMessages(bigtime_t timeout);
 
 private:
@@ -101,4 +106,7 @@ private:
     std::unique_ptr<Impl> fImpl;
     friend class BMessenger;
     friend class BHandler;
+    // Waits for a modal answer in a looper's thread through
+    // DispatchPendingMessages.
+    friend class ModalWait;
 };

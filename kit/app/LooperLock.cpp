@@ -109,6 +109,24 @@ bool LooperLock::Restore(int32 count)
     return true;
 }
 
+bool LooperLock::RestoreUnlessQuitting(int32 count)
+{
+    if (count <= 0)
+        return true;
+    thread_id self = find_thread(nullptr);
+    std::unique_lock<std::mutex> hold(fMutex);
+    if (fCount > 0 && fOwner == self) {
+        fCount += count;
+        return true;
+    }
+    fReleased.wait(hold, [this] { return fDead || fQuitting || Available(); });
+    if (fDead || !Available())
+        return false;
+    fOwner = self;
+    fCount = count;
+    return true;
+}
+
 void LooperLock::RequestQuit()
 {
     std::lock_guard<std::mutex> hold(fMutex);

@@ -32,6 +32,10 @@ public:
     // Restore() takes them again. For loops that wait inside a handler.
     int32 ReleaseAll();
     bool Restore(int32 count);
+    // Restore() that gives up (false, nothing taken) once the looper is
+    // asked to quit while another thread holds the lock: the thread quitting
+    // it holds the lock while it waits for the loop to end.
+    bool RestoreUnlessQuitting(int32 count);
 
     void RequestQuit();
     // The looper is gone: waiters wake and fail, nobody locks it again.

@@ -122,7 +122,7 @@ void MessageRunnerTimer::FireOne(Runner& runner, Clock::time_point now)
         MessageDelivery::Outgoing(runner.replyTo.LooperToken(), runner.replyTo.HandlerToken()));
     // Deadlines missed while we were late are not made up for: one message
     // now, and the next at the first deadline still ahead.
-    runner.start = Clock::now(); runner.ticks = 0; (void)now;
+    runner.ticks = (now - runner.start) / runner.interval;
     if (status == B_OK) {
         if (runner.remaining > 0)
             runner.remaining--;

@@ -3,6 +3,11 @@
 // process. A messenger refers to its target by tokens, never by pointer, so a
 // messenger whose target is gone is merely invalid: sending answers
 // B_BAD_PORT_ID (looper gone) or B_BAD_HANDLER (handler gone).
+//
+// A delivery timeout of -1 (the default) or 0 never waits: a full queue
+// answers B_WOULD_BLOCK, as BLooper::PostMessage does. A positive timeout
+// (or B_INFINITE_TIMEOUT) waits that long for room, then B_TIMED_OUT. A reply
+// timeout of -1 waits for the reply as long as it takes.
 
 #include "Message.h"
 #include "SupportDefs.h"

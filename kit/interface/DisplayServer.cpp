@@ -721,6 +721,10 @@ void DisplayServer::PointerEvent(BPoint where, uint32 buttons)
     BPoint oldWhere = fPointer;
     fPointer = where;
     fButtons = buttons;
+    if (fPointerGrab.IsValid()) {
+        DeliverToPointerGrab(old, where != oldWhere);
+        return;
+    }
     int32 previous = fUnder;
     int32 under = TopWindowAt(where);
     int32 modal = ModalWindow();
@@ -743,6 +747,8 @@ void DisplayServer::PointerEvent(BPoint where, uint32 buttons)
 void DisplayServer::PointerLeft()
 {
     std::lock_guard<std::mutex> guard(fLock);
+    if (fPointerGrab.IsValid())
+        return;
     int32 previous = fUnder;
     fUnder = -1;
     if (previous >= 0)
@@ -900,6 +906,66 @@ void DisplayServer::MarkDragArea()
     }
 }
 
+// #pragma mark - Pointer grab
+
+void DisplayServer::SetPointerGrab(const BMessenger& target)
+{
+    Post([this, target] {
+        std::lock_guard<std::mutex> guard(fLock);
+        fPointerGrab = target;
+        DeliverToPointerGrab(fButtons, true);
+    });
+}
+
+void DisplayServer::ReleasePointerGrab(const BMessenger& target)
+{
+    Post([this, target] {
+        std::lock_guard<std::mutex> guard(fLock);
+        if (fPointerGrab != target)
+            return;
+        fPointerGrab = BMessenger();
+        int32 previous = fUnder;
+        int32 under = TopWindowAt(fPointer);
+        int32 modal = ModalWindow();
+        if (modal >= 0 && under != modal)
+            under = -1;
+        fUnder = under;
+        DeliverMoved(under, previous);
+    });
+}
+
+void DisplayServer::DeliverToPointerGrab(uint32 oldButtons, bool moved)
+{
+    uint32 pressed = fButtons & ~oldButtons;
+    uint32 released = oldButtons & ~fButtons;
+    std::vector<uint32> codes;
+    if (moved || (pressed == 0 && released == 0))
+        codes.push_back(B_MOUSE_MOVED);
+    if (pressed != 0)
+        codes.push_back(B_MOUSE_DOWN);
+    if (released != 0)
+        codes.push_back(B_MOUSE_UP);
+    for (uint32 what : codes) {
+        BMessage message(what);
+        message.AddInt64("when", system_time());
+        message.AddPoint("where", fPointer);
+        message.AddPoint("screen_where", fPointer);
+        message.AddInt32("buttons", static_cast<int32>(fButtons));
+        message.AddInt32("modifiers", static_cast<int32>(fModifiers));
+        status_t status = fPointerGrab.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+        if (status != B_OK && status != B_WOULD_BLOCK) {
+            // The holder is gone without letting go.
+            fPointerGrab = BMessenger();
+            break;
+        }
+    }
+    // The press the grab swallowed ends with it as any other would.
+    if (fButtons == 0) {
+        fGrab = -1;
+        fSwallowPress = false;
+    }
+}
+
 status_t DisplayServer::StartDrag(int32 sourceWindow, const BMessage& message, DragImage image,
     const BMessenger& replyTo)
 {
@@ -927,6 +993,8 @@ bool DisplayServer::IsDragging()
 void DisplayServer::WheelEvent(float dx, float dy)
 {
     std::lock_guard<std::mutex> guard(fLock);
+    if (fPointerGrab.IsValid())
+        return;
     Window* window = Find(fUnder);
     if (window == nullptr)
         return;

@@ -111,6 +111,18 @@ public:
     int32 MouseButtonCount();
     mouse_map MouseMap();
 
+    // An open menu's hold on the pointer: while it is set, every move, press
+    // and release goes only to the target (B_MOUSE_MOVED/DOWN/UP with "where"
+    // and "screen_where" in screen coordinates, "buttons", "modifiers"),
+    // presses neither raise nor activate windows, and the wheel is ignored.
+    // Setting it first sends the target the pointer as it is then (a
+    // B_MOUSE_MOVED), so a release that came before the grab is not lost.
+    // Both calls take effect in order with the input events.
+    void SetPointerGrab(const BMessenger& target);
+    // Ends the grab if it is still the target's; the window under the
+    // pointer then hears of the pointer again.
+    void ReleasePointerGrab(const BMessenger& target);
+
     // Drag and drop. B_ERROR (and no drag) when no mouse button is held.
     status_t StartDrag(int32 sourceWindow, const BMessage& message, DragImage image,
         const BMessenger& replyTo);
@@ -190,6 +202,7 @@ private:
     void DeliverMoved(int32 under, int32 previousUnder);
     void DeliverDown(int32 under, uint32 pressed);
     void DeliverUp(int32 under);
+    void DeliverToPointerGrab(uint32 oldButtons, bool moved);
     void Drop(int32 under);
     void MarkDragArea();
     void UpdateBackend(const Window& window, uint32 changes);
@@ -231,6 +244,7 @@ private:
         BRect shownArea;   // screen rectangle of the image as last marked
     };
     std::unique_ptr<Drag> fDrag;
+    BMessenger fPointerGrab;   // invalid: no grab
 
     // Presenting.
     std::vector<int32> fDirty;

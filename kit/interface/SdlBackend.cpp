@@ -114,6 +114,7 @@ status_t SdlBackend::Open(BackendEvents* events)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return B_ERROR;
     fWakeEvent = SDL_RegisterEvents(1);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && strcmp(driver, "x11") == 0)
@@ -387,6 +388,30 @@ void SdlBackend::WaitForEvents(bigtime_t timeout)
         Handle(event);
         got = SDL_PollEvent(&event) != 0;
     }
+    RefreshWorkspaces();
+}
+
+void SdlBackend::RefreshWorkspaces()
+{
+    // The window manager moves windows between desktops without telling
+    // SDL; a look once a second keeps Workspaces() current.
+    bigtime_t now = system_time();
+    if (fX11 == nullptr || !fX11->IsOpen() || now - fWorkspacesChecked < 1000000)
+        return;
+    fWorkspacesChecked = now;
+    uint32 current = WorkspaceBits(fX11->CurrentDesktop());
+    std::map<int32, uint32> windows;
+    for (auto& [id, window] : fWindows) {
+        if (unsigned long x11 = X11WindowOf(window.sdl.get())) {
+            int64 desktop = fX11->WindowDesktop(x11);
+            if (desktop >= 0)
+                windows[id] = WorkspaceBits(desktop);
+        }
+    }
+    std::lock_guard<std::mutex> guard(fCacheLock);
+    fCurrentWorkspace = current;
+    for (auto& [id, workspaces] : windows)
+        fWorkspaces[id] = workspaces;
 }
 
 void SdlBackend::Wake()

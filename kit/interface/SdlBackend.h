@@ -61,6 +61,7 @@ private:
     void ApplyLimits(Window& window);
     void ApplyLook(Window& window);
     void RefreshScreens();
+    void RefreshWorkspaces();
     BPoint ToScreen(uint32 sdlWindowId, int32 x, int32 y);
     uint32 Buttons() const { return fButtons; }
     unsigned long X11WindowOf(SDL_Window* window);
@@ -79,4 +80,5 @@ private:
     mouse_map fMouseMap{B_PRIMARY_MOUSE_BUTTON, B_SECONDARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON};
     std::map<int32, uint32> fWorkspaces;
     uint32 fCurrentWorkspace = 1;
+    bigtime_t fWorkspacesChecked = 0;
 };

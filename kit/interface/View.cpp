@@ -697,7 +697,14 @@ void BView::SetViewBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect, u
         return;
     }
     auto viewBitmap = std::make_unique<ViewBitmap>();
-    viewBitmap->bitmap = std::make_unique<BBitmap>(bitmap);
+    // Kept in a space the Painter draws without converting, as it is drawn
+    // on every update.
+    if (bitmap->ColorSpace() == B_RGB32 || bitmap->ColorSpace() == B_RGBA32) {
+        viewBitmap->bitmap = std::make_unique<BBitmap>(bitmap);
+    } else {
+        viewBitmap->bitmap = std::make_unique<BBitmap>(bitmap->Bounds(), B_RGBA32);
+        viewBitmap->bitmap->ImportBits(bitmap);
+    }
     viewBitmap->source = srcRect;
     viewBitmap->destination = dstRect;
     viewBitmap->follow = followFlags;

@@ -8,6 +8,8 @@
 #include "AppDefs.h"
 #include "Canvas.h"
 #include "DisplayServer.h"
+#include "MenuBar.h"
+#include "MenuItem.h"
 #include "Messenger.h"
 #include "OS.h"
 #include "View.h"
@@ -726,6 +728,12 @@ bool BWindow::HandleShortcut(BMessage* message)
     if ((mods & B_COMMAND_KEY) == 0)
         return false;
     uint32 key = static_cast<uint32>(std::tolower(message->GetInt32("raw_char", 0)));
+    if (fKeyMenuBar != nullptr) {
+        if (BMenuItem* item = fKeyMenuBar->FindShortcut(key, mods)) {
+            item->Invoke();
+            return true;
+        }
+    }
     for (const std::unique_ptr<Shortcut>& s : fShortcuts) {
         if (s->key == key && (mods & (B_SHIFT_KEY | B_OPTION_KEY)) == s->modifiers) {
             s->target.SendMessage(s->message.get());
@@ -952,6 +960,10 @@ void BWindow::HandleWheel(BMessage* message)
 
 void BWindow::HandleKey(BMessage* message)
 {
+    if (fKeyboardGrab != nullptr) {
+        BLooper::DispatchMessage(message, fKeyboardGrab);
+        return;
+    }
     if (message->what == B_KEY_DOWN && HandleShortcut(message))
         return;
     bool suspended = false;

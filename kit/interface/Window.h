@@ -148,8 +148,16 @@ public:
     void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target = nullptr);
     void RemoveShortcut(uint32 key, uint32 modifiers);
     bool HasShortcut(uint32 key, uint32 modifiers) const;
+    // The menu bar whose items' shortcuts the window matches (before its
+    // own shortcuts and before the keys reach the views); the first menu bar
+    // attached to the window becomes it.
     void SetKeyMenuBar(BMenuBar* bar) { fKeyMenuBar = bar; }
     BMenuBar* KeyMenuBar() const { return fKeyMenuBar; }
+    // While set, every key message goes to this handler (one of the
+    // window's) instead of the shortcuts and the views: an open menu takes
+    // the keyboard this way. Null ends it.
+    void SetKeyboardGrab(BHandler* handler) { fKeyboardGrab = handler; }
+    BHandler* KeyboardGrab() const { return fKeyboardGrab; }
 
     // The display server's id of the window (for the test desktop).
     int32 ServerWindowId() const { return fServerId; }
@@ -224,4 +232,5 @@ private:
     PointerState fPointer;
     std::vector<std::unique_ptr<Shortcut>> fShortcuts;
     BMenuBar* fKeyMenuBar = nullptr;
+    BHandler* fKeyboardGrab = nullptr;
 };

@@ -5,15 +5,16 @@
 //
 //     tbx_add_resources(<target> NAME <table>
 //         [TYPE <code>] FILES <file>...
-//         [TYPE <code>] ENTRY <resource name> <file> ...)
+//         [TYPE <code>] [ID <number>] ENTRY <resource name> <file> ...)
 //
 // FILES registers each file under its name without the last extension,
 // ENTRY under an explicit name. TYPE sets the four-character type of the
 // entries that follow ('PNG ' pictures, 'BBMP' archived bitmaps, 'ICON'
-// icons); without it, .png files are 'PNG '. Ids count from 1 in the order
-// given. The table is reached through the function tbx_resource_table_<table>()
-// (declare it with TBX_DECLARE_RESOURCE_TABLE), which also keeps the data
-// from being dropped by the linker: it refers to every array.
+// icons); without it, .png files are 'PNG '. ID gives the next entry its
+// id; the others count from 1 in the order given. The table is reached
+// through the function tbx_resource_table_<table>() (declare it with
+// TBX_DECLARE_RESOURCE_TABLE), which also keeps the data from being dropped
+// by the linker: it refers to every array.
 //
 // The data lives as long as the program and is never freed; every pointer
 // handed out stays valid. A resource's bytes are followed by one zero byte

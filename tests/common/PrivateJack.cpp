@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,11 +14,11 @@ constexpr char kJackd[] = "/usr/bin/jackd";
 // A dummy-driver server is up in well under a second on an idle machine;
 // the bound leaves room for a machine busy with a parallel test run.
 constexpr int kStartTimeoutMs = 20000;
-// jackd's registry has eight entries; a user's own server may hold one.
-constexpr int kNamePool = 6;
-constexpr char kLockDirectory[] = "/tmp/tbx-jack-names";
-// Waiting for a name while other tests hold all of them.
-constexpr int kNameTimeoutMs = 300000;
+constexpr char kServerName[] = "tbx-test-jack";
+constexpr char kLockPath[] = "/tmp/tbx-test-jack.lock";
+// Every JACK test of a parallel run may queue here; together they take
+// well under a minute.
+constexpr int kLockTimeoutMs = 300000;
 constexpr char kRealTimePriority[] = "60";
 constexpr int kPollMs = 20;
 // A busy machine can stall a client for longer than JACK's default
@@ -34,7 +33,7 @@ void quiet(const char*)
 
 PrivateJack::PrivateJack()
 {
-    if (!fDirectory.IsValid() || !IsInstalled() || !TakeName())
+    if (!fDirectory.IsValid() || !IsInstalled() || !TakeServerLock())
         return;
     fEnvironment = std::make_unique<ScopedEnvironment>("JACK_DEFAULT_SERVER", fName);
     fRealTime = Start(true);
@@ -45,31 +44,26 @@ PrivateJack::~PrivateJack()
 {
     Stop();
     fEnvironment.reset();
-    if (fNameLock >= 0)
-        close(fNameLock);
+    if (fServerLock >= 0)
+        close(fServerLock);
 }
 
-bool PrivateJack::TakeName()
+bool PrivateJack::TakeServerLock()
 {
-    mkdir(kLockDirectory, 01777);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNameTimeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (int slot = 0; slot < kNamePool; slot++) {
-            std::string name = "tbx-jack-" + std::to_string(slot);
-            std::string path = std::string(kLockDirectory) + "/" + name + ".lock";
-            int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (lock < 0)
-                continue;
-            if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
-                fNameLock = lock;
-                fName = name;
-                return true;
-            }
+    int lock = open(kLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0)
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs);
+    while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
             close(lock);
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
-    return false;
+    fServerLock = lock;
+    fName = kServerName;
+    return true;
 }
 
 bool PrivateJack::Start(bool realTime)
@@ -79,7 +73,9 @@ bool PrivateJack::Start(bool realTime)
         argv.insert(argv.end(), {"-R", "-P", kRealTimePriority});
     else
         argv.push_back("--no-realtime");
-    argv.insert(argv.end(), {"-n", fName, "-t", kClientTimeoutMs, "-d", "dummy",
+    // Synchronous: every period waits for all clients, so a client that is
+    // late on a busy machine delays the period instead of losing its events.
+    argv.insert(argv.end(), {"-S", "-n", fName, "-t", kClientTimeoutMs, "-d", "dummy",
         "-r", std::to_string(kSampleRate), "-p", std::to_string(kPeriod)});
     fServer = std::make_unique<ChildProcess>(argv, fDirectory / "jackd.log");
     if (fServer->Started() && WaitUntilReady())
@@ -100,7 +96,10 @@ pid_t PrivateJack::Pid() const
 
 std::string PrivateJack::Log() const
 {
-    return fServer != nullptr ? fServer->Log() : "jackd was not started";
+    if (fServer != nullptr)
+        return fServer->Log();
+    return fServerLock < 0 ? "jackd was not started: another test's server held the lock too long"
+                           : "jackd was not started";
 }
 
 void PrivateJack::Stop()

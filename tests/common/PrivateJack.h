@@ -1,21 +1,25 @@
 #pragma once
 // A JACK server of one test's own: jackd on the dummy driver (48 kHz, 64
-// frames a period) under a name no other running test uses, exported as
-// JACK_DEFAULT_SERVER while the object lives. The constructor waits
-// (bounded) until a client can connect; the destructor stops the server and
-// everything it started, and removes what it left in /dev/shm, also when the
-// test fails.
+// frames a period), exported as JACK_DEFAULT_SERVER while the object lives.
+// The constructor waits (bounded) until a client can connect; the
+// destructor stops the server and everything it started, and removes what
+// it left in /dev/shm, also when the test fails.
 //
-// Names come from a small pool, each held by a file lock while its server
-// runs: jackd keeps every server name in a registry of eight entries and
-// only reclaims an entry for the same name, and a server stopped while
-// clients are attached leaves its entry behind, so names used once would
-// fill the registry within a few test runs and lock every server out.
+// Only one such server runs on the machine at a time: the constructor
+// waits for a file lock that the object holds until it is gone. JACK
+// clients of the same name collide across servers (their sockets are named
+// after the client alone), and the tests' clients must be called
+// "Tamborix" and "Klangwerk". The one server name is reused for the same
+// reason: jackd keeps server names in a registry of eight entries and
+// reclaims an entry only for the same name, while a server stopped with
+// clients attached leaves its entry behind, so fresh names would fill the
+// registry within a few test runs and lock every server out.
 //
 // The server runs in real time where the system allows it (it then gives
 // its clients' process threads real-time priority too), else without: on a
 // machine busy with a parallel test run, a server without real-time
-// priority misses periods by milliseconds.
+// priority misses periods by milliseconds. It runs synchronously, so that
+// a late client delays a period instead of losing what it sent.
 
 #include <jack/jack.h>
 
@@ -57,13 +61,13 @@ public:
     void Stop();
 
 private:
-    bool TakeName();
+    bool TakeServerLock();
     bool Start(bool realTime);
     bool WaitUntilReady();
     void RemoveLeftovers() const;
 
     TempDirectory fDirectory;
-    int fNameLock = -1;
+    int fServerLock = -1;
     std::string fName;
     std::unique_ptr<ScopedEnvironment> fEnvironment;
     std::unique_ptr<ChildProcess> fServer;

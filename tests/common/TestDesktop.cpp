@@ -76,6 +76,17 @@ bool TestDesktop::WaitIdle(bigtime_t timeout)
     }
 }
 
+bool TestDesktop::WaitUntil(const std::function<bool()>& condition, bigtime_t timeout)
+{
+    bigtime_t deadline = system_time() + timeout;
+    while (!condition()) {
+        if (system_time() >= deadline)
+            return false;
+        snooze(1000);
+    }
+    return true;
+}
+
 void TestDesktop::Settle()
 {
     EXPECT_TRUE(WaitIdle()) << "the program did not settle";

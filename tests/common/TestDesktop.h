@@ -20,6 +20,7 @@
 // window is active until another one is shown or clicked, or call
 // Activate() first.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     // Waits until the display server and every looper are idle; false when
     // that did not happen within the timeout.
     bool WaitIdle(bigtime_t timeout = 5000000);
+    // Waits until the condition holds (polled every millisecond), for what
+    // ends outside any message, as a looper deleting itself; false at the
+    // timeout.
+    static bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeout = 5000000);
 
     // The pointer, in screen coordinates or a view's.
     void MoveTo(BPoint screen);

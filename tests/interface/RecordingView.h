@@ -14,7 +14,7 @@
 
 struct RecordedEvent {
     enum Kind { kDown, kUp, kMoved, kKeyDown, kKeyUp, kMessage };
-    Kind kind;
+    Kind kind = kMessage;
     BPoint where;                 // view coordinates
     uint32 transit = 0;
     uint32 buttons = 0;           // of the window's current message
@@ -106,12 +106,14 @@ public:
         RecordedEvent event = Make(RecordedEvent::kKeyDown, BPoint());
         event.bytes.assign(bytes, static_cast<size_t>(numBytes));
         log.Add(event);
+        BView::KeyDown(bytes, numBytes);
     }
     void KeyUp(const char* bytes, int32 numBytes) override
     {
         RecordedEvent event = Make(RecordedEvent::kKeyUp, BPoint());
         event.bytes.assign(bytes, static_cast<size_t>(numBytes));
         log.Add(event);
+        BView::KeyUp(bytes, numBytes);
     }
     void MessageReceived(BMessage* message) override
     {
@@ -129,7 +131,9 @@ public:
 private:
     RecordedEvent Make(RecordedEvent::Kind kind, BPoint where)
     {
-        RecordedEvent event{kind, where};
+        RecordedEvent event;
+        event.kind = kind;
+        event.where = where;
         if (BWindow* window = Window()) {
             if (BMessage* current = window->CurrentMessage()) {
                 event.buttons = static_cast<uint32>(current->GetInt32("buttons", 0));

@@ -500,10 +500,87 @@ TEST(LooperTest, DispatchPendingMessagesRunsANestedLoop)
     EXPECT_EQ(looper->Pump(), B_NOT_ALLOWED);   // not the looper's thread
     looper->PostMessage('outr');
     ASSERT_TRUE(record.WaitFor(2));
-    ASSERT_TRUE(BLooper::WaitForAllIdle(kPatience));
+    // The waiting handler does not count as busy; it finishes on its own.
+    ASSERT_TRUE(wait_until([&] { return looper->locksAfter != -1; }));
     EXPECT_EQ(record.Whats(), (std::vector<uint32>{'outr', 'innr'}));
     EXPECT_EQ(looper->pumped, B_OK);
     EXPECT_EQ(looper->locksAfter, 1);
+}
+
+class ModalLooper : public BLooper {
+public:
+    ModalLooper(std::shared_ptr<Lifetime> lifetime, Record* record = nullptr)
+        : BLooper("modal"), fLifetime(std::move(lifetime)), fRecord(record) {}
+    ~ModalLooper() override { fLifetime->destroyed = true; }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (fRecord != nullptr)
+            fRecord->Add(message);
+        if (message->what == 'done')
+            fDone = true;
+        if (message->what != 'modl')
+            return;
+        inModalLoop = true;
+        status_t status;
+        do
+            status = DispatchPendingMessages(B_INFINITE_TIMEOUT);
+        while (status == B_OK && !fDone);
+        // Only the atomic is touched now: the looper may not be ours.
+        modalResult = status;
+    }
+
+    std::atomic<bool> inModalLoop{false};
+    std::atomic<status_t> modalResult{B_ERROR};
+
+private:
+    std::shared_ptr<Lifetime> fLifetime;
+    Record* fRecord;
+    bool fDone = false;
+};
+
+TEST(LooperTest, NestedLoopTakesTheRestOfTheBatchFirst)
+{
+    Record record;
+    auto lifetime = std::make_shared<Lifetime>();
+    LooperGuard looper(new ModalLooper(lifetime, &record));
+    looper->PostMessage('modl');
+    looper->PostMessage('aaaa');
+    looper->PostMessage('bbbb');
+    looper->Run();
+    ASSERT_TRUE(record.WaitFor(3));
+    // A handler in a modal wait keeps nobody waiting for the program to
+    // settle.
+    EXPECT_TRUE(BLooper::WaitForAllIdle(kPatience));
+    looper->PostMessage('done');
+    ASSERT_TRUE(wait_until([&] { return looper->modalResult == B_OK; }));
+    EXPECT_EQ(record.Whats(), (std::vector<uint32>{'modl', 'aaaa', 'bbbb', 'done'}));
+}
+
+TEST(LooperTest, QuitWhileAHandlerWaitsInANestedLoop)
+{
+    auto lifetime = std::make_shared<Lifetime>();
+    auto* looper = new ModalLooper(lifetime);
+    looper->Run();
+    looper->PostMessage('modl');
+    ASSERT_TRUE(wait_until([&] { return looper->inModalLoop.load(); }));
+    // The nested loop gave the lock up; taking it and quitting must not wait
+    // for the modal wait to end by itself.
+    ASSERT_TRUE(looper->Lock());
+    looper->Quit();
+    EXPECT_TRUE(lifetime->destroyed);
+}
+
+TEST(LooperTest, NestedLoopEndsWhenItsLooperQuitsItself)
+{
+    auto lifetime = std::make_shared<Lifetime>();
+    auto* looper = new ModalLooper(lifetime);
+    // In one batch: the nested loop must find the quit request behind the
+    // message it was called for.
+    looper->PostMessage('modl');
+    looper->PostMessage(B_QUIT_REQUESTED);
+    looper->Run();
+    ASSERT_TRUE(wait_until([&] { return lifetime->destroyed.load(); }));
 }
 
 }   // namespace

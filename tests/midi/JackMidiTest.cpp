@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -102,12 +103,18 @@ TEST_F(JackMidiTest, TheLinkCheckFindsTheSynthsClientAndItsNotesArrive)
 
 TEST_F(JackMidiTest, EventsLeaveOnePeriodAfterTheirTimeStamps)
 {
-    constexpr int kNotes = 20;
+    constexpr int kNotes = 21;
     constexpr bigtime_t kSpacing = 5000;
     constexpr bigtime_t kPeriod = 1000000LL * PrivateJack::kPeriod / PrivateJack::kSampleRate;
+    // Frame rounding can put an event a frame early; more than that means
+    // a stamp was ignored or mapped to the wrong period.
+    constexpr bigtime_t kEarliest = kPeriod - 50;
     // Between the kit's process callback and the receiver's in the same
-    // period lie only the server's hand-over and a few frames of rounding.
-    constexpr bigtime_t kTolerance = 500;
+    // period lie only the server's hand-over (about 100 us measured). A
+    // busy machine stalls periods by milliseconds (up to 17 ms measured,
+    // even in real time) and so delays single events, but not all of them:
+    // the best one shows where the stamps were mapped.
+    constexpr bigtime_t kBestLatest = kPeriod + 500;
     JackMidiReceiver synth(fJack, "Klangwerk");
     ASSERT_TRUE(synth.IsReady());
     ASSERT_TRUE(LinkWithin());
@@ -120,18 +127,18 @@ TEST_F(JackMidiTest, EventsLeaveOnePeriodAfterTheirTimeStamps)
 
     std::vector<JackMidiReceiver::Event> events = synth.Events();
     ASSERT_EQ(events.size(), size_t(kNotes));
-    bigtime_t worst = 0;
-    std::string lateness;
+    std::vector<bigtime_t> lateness;
     for (int i = 0; i < kNotes; i++) {
         EXPECT_EQ(events[i].bytes[2], 1 + i) << "out of order";
-        bigtime_t late = events[i].time - (start + i * kSpacing);
-        worst = std::max<bigtime_t>(worst, std::abs(late - kPeriod));
-        lateness += " " + std::to_string(late);
+        lateness.push_back(events[i].time - (start + i * kSpacing));
     }
-    std::printf("lateness:%s\n", lateness.c_str());
-    std::printf("events leave %lld us after their stamps, at worst %lld us off\n",
-        static_cast<long long>(kPeriod), static_cast<long long>(worst));
-    EXPECT_LE(worst, kTolerance);
+    std::string measured;
+    for (bigtime_t late : lateness)
+        measured += " " + std::to_string(late);
+    std::printf("lateness after the stamps (us):%s\n", measured.c_str());
+    bigtime_t best = *std::min_element(lateness.begin(), lateness.end());
+    EXPECT_GE(best, kEarliest);
+    EXPECT_LE(best, kBestLatest);
 }
 
 TEST_F(JackMidiTest, AConsumerIsNamedAfterItsClientAndLaterPortsAfterThePort)

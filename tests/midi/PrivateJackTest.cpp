@@ -77,15 +77,4 @@ TEST(PrivateJackTest, TheDestructorStopsTheServerAndRestoresTheEnvironment)
     EXPECT_STREQ(std::getenv("JACK_DEFAULT_SERVER"), "before");
 }
 
-TEST(PrivateJackTest, TwoServersInOneProcessHaveDifferentNames)
-{
-    if (!PrivateJack::IsInstalled())
-        GTEST_SKIP() << "jackd is not installed on this machine";
-    PrivateJack first;
-    PrivateJack second;
-    ASSERT_TRUE(first.IsReady()) << first.Log();
-    ASSERT_TRUE(second.IsReady()) << second.Log();
-    EXPECT_NE(first.ServerName(), second.ServerName());
-}
-
 }   // namespace

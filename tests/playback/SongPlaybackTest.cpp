@@ -80,6 +80,24 @@ TEST_F(SongPlaybackTest, EachStepValueSendsItsEvents)
     EXPECT_EQ(fMidi.Take(), (std::vector<MidiEvent>{NoteOff(36, 100), NoteOn(36, 100), NoteOff(38, 80)}));
 }
 
+TEST_F(SongPlaybackTest, TheNotesOfOneStepShareOneTimeStamp)
+{
+    AddRow(36, 100, {{0, kStepNoteOn}, {1, kStepNoteOn}});
+    AddRow(38, 100, {{0, kStepNoteOn}});
+    AddRow(42, 100, {{0, kStepNoteOff}});
+    Command(kMsgPlayPattern);
+    const bigtime_t before = system_time();
+    Tick();
+    Tick();
+    const std::vector<MidiEvent> events = fMidi.Take();
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_GE(events[0].time, before);
+    for (size_t i = 1; i < 5; i++)
+        EXPECT_EQ(events[i].time, events[0].time) << i;
+    EXPECT_GE(events[5].time, events[0].time);
+    EXPECT_EQ(events[6].time, events[5].time);
+}
+
 TEST_F(SongPlaybackTest, PatternModeAfterInitStartsAtStepZero)
 {
     AddRow(36, 100, {{0, kStepNoteOn}});

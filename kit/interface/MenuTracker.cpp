@@ -1,0 +1,663 @@
+#include "MenuTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AppDefs.h"
+#include "DisplayServer.h"
+#include "Keys.h"
+#include "Menu.h"
+#include "MenuBar.h"
+#include "MenuItem.h"
+#include "MenuMetrics.h"
+#include "MenuRenderer.h"
+#include "MenuWindow.h"
+
+namespace {
+
+// How far the pointer may wander from the opening press before a release
+// counts as the end of a drag rather than as a click.
+constexpr float kClickSlop = 3;
+
+// Locks the window behind a messenger for as long as it lives.
+class WindowLock {
+public:
+    explicit WindowLock(const BMessenger& messenger)
+    {
+        if (!messenger.LockTarget())
+            return;
+        BLooper* looper = nullptr;
+        messenger.Target(&looper);
+        fWindow = dynamic_cast<MenuWindow*>(looper);
+        fLooper = looper;
+    }
+    ~WindowLock()
+    {
+        if (fLooper != nullptr)
+            fLooper->Unlock();
+    }
+    WindowLock(const WindowLock&) = delete;
+    WindowLock& operator=(const WindowLock&) = delete;
+
+    MenuWindow* Window() const { return fWindow; }
+
+private:
+    BLooper* fLooper = nullptr;
+    MenuWindow* fWindow = nullptr;
+};
+
+}   // namespace
+
+MenuTracker::MenuTracker(BMenuBar* bar)
+    : BHandler("menu tracker"),
+      fBar(bar)
+{
+}
+
+MenuTracker::MenuTracker(BMenu* popUp)
+    : BHandler("menu tracker"),
+      fPopUp(popUp)
+{
+}
+
+MenuTracker::~MenuTracker()
+{
+    Close();
+    for (const BMessenger& messenger : fWindows) {
+        if (!messenger.LockTarget())
+            continue;
+        BLooper* looper = nullptr;
+        messenger.Target(&looper);
+        looper->Quit();
+    }
+}
+
+// #pragma mark - Opening and closing
+
+void MenuTracker::OpenTitle(int32 index, uint32 buttons)
+{
+    BWindow* owner = fBar != nullptr ? fBar->Window() : nullptr;
+    BMenuItem* title = fBar != nullptr ? fBar->ItemAt(index) : nullptr;
+    if (owner == nullptr || title == nullptr || !title->IsEnabled() || IsOpen())
+        return;
+    Begin(owner, buttons);
+    Level bar;
+    bar.menu = fBar;
+    fLevels.push_back(bar);
+    static_cast<BMenu*>(fBar)->fTracker = this;
+    SwitchTitle(index);
+}
+
+status_t MenuTracker::OpenPopUp(BWindow* owner, BPoint where, uint32 buttons, BRect clickToOpen,
+    bool deliversMessage)
+{
+    if (fPopUp == nullptr || owner == nullptr)
+        return B_BAD_VALUE;
+    if (IsOpen())
+        return B_BUSY;
+    Begin(owner, buttons);
+    fClickToOpen = clickToOpen;
+    fDeliversMessage = deliversMessage;
+    OpenLevel(fPopUp, where, BRect(where, where), false);
+    return B_OK;
+}
+
+void MenuTracker::Close()
+{
+    if (!IsOpen())
+        return;
+    CloseLevelsAfter(-1);
+    End();
+}
+
+void MenuTracker::Begin(BWindow* owner, uint32 buttons)
+{
+    fOwner = owner;
+    if (Looper() == nullptr)
+        owner->AddHandler(this);
+    owner->SetKeyboardGrab(this);
+    DisplayServer& server = DisplayServer::Get();
+    fButtons = buttons;
+    fPointer = server.PointerPosition();
+    if (BMessage* current = owner->CurrentMessage())
+        if (current->what == B_MOUSE_DOWN)
+            fPointer = current->GetPoint("screen_where", fPointer);
+    fPressedAt = fPointer;
+    fClickToOpen = BRect();
+    fSticky = buttons == 0;
+    fMovedAway = false;
+    fCloseOnRelease = false;
+    fDeliversMessage = true;
+    fChosen = nullptr;
+    server.SetPointerGrab(BMessenger(this));
+}
+
+void MenuTracker::End()
+{
+    if (DisplayServer::IsRunning())
+        DisplayServer::Get().ReleasePointerGrab(BMessenger(this));
+    if (fOwner != nullptr) {
+        if (fOwner->KeyboardGrab() == this)
+            fOwner->SetKeyboardGrab(nullptr);
+        fOwner->RemoveHandler(this);
+    }
+    // A bar's menus always belong to the bar's window; a pop-up belongs to
+    // the window only while it is open.
+    if (fPopUp != nullptr)
+        fOwner = nullptr;
+}
+
+// #pragma mark - Input
+
+void MenuTracker::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+        case B_MOUSE_MOVED:
+        case B_MOUSE_DOWN:
+        case B_MOUSE_UP:
+            if (IsOpen())
+                PointerChanged(message->GetPoint("screen_where", fPointer),
+                    static_cast<uint32>(message->GetInt32("buttons", 0)));
+            break;
+        case B_KEY_DOWN:
+            if (IsOpen())
+                KeyDown(message);
+            break;
+        case B_KEY_UP:
+        case B_UNMAPPED_KEY_DOWN:
+        case B_UNMAPPED_KEY_UP:
+            break;
+        default:
+            BHandler::MessageReceived(message);
+            break;
+    }
+}
+
+void MenuTracker::PointerChanged(BPoint where, uint32 buttons)
+{
+    bool wasDown = fButtons != 0;
+    bool isDown = buttons != 0;
+    bool moved = where != fPointer;
+    fButtons = buttons;
+    fPointer = where;
+    if (std::fabs(where.x - fPressedAt.x) > kClickSlop
+        || std::fabs(where.y - fPressedAt.y) > kClickSlop)
+        fMovedAway = true;
+    if (moved)
+        Hover(where);
+    if (!IsOpen())
+        return;
+    if (!wasDown && isDown)
+        Press(where);
+    else if (wasDown && !isDown)
+        Release(where);
+}
+
+void MenuTracker::Hover(BPoint where)
+{
+    Hit hit = HitTest(where);
+    if (hit.level < 0) {
+        // Outside every menu the innermost one loses its highlight; the
+        // items that lead to it keep theirs.
+        if (!IsBar(Deepest()))
+            Select(Deepest(), -1);
+        return;
+    }
+    if (IsBar(hit.level)) {
+        if (hit.item >= 0 && hit.item != fLevels[0].selected)
+            SwitchTitle(hit.item);
+        return;
+    }
+    BMenuItem* item = fLevels[static_cast<size_t>(hit.level)].menu->ItemAt(hit.item);
+    bool selectable = item != nullptr && item->IsEnabled();
+    bool keepSubmenu = selectable && hit.level < Deepest()
+        && fLevels[static_cast<size_t>(hit.level) + 1].menu == item->Submenu();
+    CloseLevelsAfter(keepSubmenu ? hit.level + 1 : hit.level);
+    Select(hit.level, selectable ? hit.item : -1);
+    if (selectable && !keepSubmenu)
+        OpenSubmenu(hit.level);
+}
+
+void MenuTracker::Press(BPoint where)
+{
+    if (!fSticky)
+        return;
+    Hit hit = HitTest(where);
+    if (hit.level < 0 || (IsBar(hit.level) && hit.item < 0)) {
+        Close();
+        return;
+    }
+    if (IsBar(hit.level) && hit.item == fLevels[0].selected)
+        fCloseOnRelease = true;
+}
+
+void MenuTracker::Release(BPoint where)
+{
+    Hit hit = HitTest(where);
+    if (fCloseOnRelease) {
+        fCloseOnRelease = false;
+        if (hit.level == 0 && IsBar(0) && hit.item == fLevels[0].selected) {
+            Close();
+            return;
+        }
+    }
+    // This release ends the press that opened the menus: a click (no drag)
+    // leaves them open for the next click.
+    bool opening = !fSticky;
+    if (opening && (!fMovedAway || fClickToOpen.Contains(where))) {
+        fSticky = true;
+        return;
+    }
+    if (hit.level < 0) {
+        if (opening)
+            Close();
+        return;
+    }
+    if (IsBar(hit.level)) {
+        BMenuItem* title = fBar->ItemAt(hit.item);
+        if (title != nullptr && title->Submenu() == nullptr && title->IsEnabled())
+            Choose(title);
+        else
+            fSticky = true;
+        return;
+    }
+    BMenuItem* item = fLevels[static_cast<size_t>(hit.level)].menu->ItemAt(hit.item);
+    if (item == nullptr || !item->IsEnabled()) {
+        if (opening)
+            Close();
+        return;
+    }
+    if (item->Submenu() != nullptr && item->Message() == nullptr) {
+        fSticky = true;
+        return;
+    }
+    Choose(item);
+}
+
+void MenuTracker::KeyDown(BMessage* message)
+{
+    uint32 modifiers = static_cast<uint32>(message->GetInt32("modifiers", 0));
+    if ((modifiers & B_COMMAND_KEY) != 0) {
+        // A shortcut: the menus close and the window handles the key as if
+        // they had never been open.
+        BWindow* owner = fOwner;
+        BMessage key(*message);
+        Close();
+        if (owner != nullptr)
+            owner->PostMessage(&key);
+        return;
+    }
+    const char* bytes = message->GetString("bytes", "");
+    switch (static_cast<uint8>(bytes[0])) {
+        case B_ESCAPE:
+            CloseInnermost();
+            break;
+        case B_UP_ARROW:
+            MoveSelection(-1);
+            break;
+        case B_DOWN_ARROW:
+            MoveSelection(1);
+            break;
+        case B_RIGHT_ARROW:
+            GoRight();
+            break;
+        case B_LEFT_ARROW:
+            GoLeft();
+            break;
+        case B_ENTER:
+        case B_SPACE:
+            ChooseSelected();
+            break;
+        default:
+            break;
+    }
+}
+
+void MenuTracker::MoveSelection(int32 direction)
+{
+    int32 deepest = Deepest();
+    if (IsBar(deepest))
+        return;
+    Level& level = fLevels[static_cast<size_t>(deepest)];
+    int32 count = level.menu->CountItems();
+    int32 index = level.selected;
+    if (index < 0)
+        index = direction > 0 ? -1 : count;
+    for (int32 i = 0; i < count; i++) {
+        index = (index + direction + count) % count;
+        BMenuItem* item = level.menu->ItemAt(index);
+        if (item != nullptr && item->IsEnabled()) {
+            CloseLevelsAfter(deepest);
+            Select(deepest, index);
+            return;
+        }
+    }
+}
+
+void MenuTracker::GoRight()
+{
+    int32 deepest = Deepest();
+    if (!IsBar(deepest)) {
+        Level& level = fLevels[static_cast<size_t>(deepest)];
+        BMenuItem* item = level.menu->ItemAt(level.selected);
+        if (item != nullptr && item->IsEnabled() && HasItems(item->Submenu())) {
+            OpenSubmenu(deepest);
+            if (Deepest() > deepest)
+                SelectFirst(Deepest());
+            return;
+        }
+    }
+    if (fBar == nullptr || fBar->CountItems() == 0)
+        return;
+    int32 count = fBar->CountItems();
+    SwitchTitle((fLevels[0].selected + 1) % count);
+    if (Deepest() > 0)
+        SelectFirst(1);
+}
+
+void MenuTracker::GoLeft()
+{
+    int32 deepest = Deepest();
+    if (deepest >= 1 && !IsBar(deepest - 1)) {
+        CloseLevelsAfter(deepest - 1);
+        return;
+    }
+    if (fBar == nullptr || fBar->CountItems() == 0)
+        return;
+    int32 count = fBar->CountItems();
+    SwitchTitle((fLevels[0].selected - 1 + count) % count);
+    if (Deepest() > 0)
+        SelectFirst(1);
+}
+
+void MenuTracker::ChooseSelected()
+{
+    int32 deepest = Deepest();
+    Level& level = fLevels[static_cast<size_t>(deepest)];
+    BMenuItem* item = level.menu->ItemAt(level.selected);
+    if (item == nullptr || !item->IsEnabled())
+        return;
+    if (item->Submenu() != nullptr && item->Message() == nullptr) {
+        if (!IsBar(deepest))
+            GoRight();
+        return;
+    }
+    Choose(item);
+}
+
+void MenuTracker::CloseInnermost()
+{
+    int32 deepest = Deepest();
+    if (deepest >= 1 && !IsBar(deepest - 1))
+        CloseLevelsAfter(deepest - 1);
+    else
+        Close();
+}
+
+void MenuTracker::Choose(BMenuItem* item)
+{
+    fChosen = item;
+    // Sent while the menus are still open, so that an item without a target
+    // still knows the window it belongs to.
+    if (fDeliversMessage)
+        item->Invoke();
+    Close();
+}
+
+// #pragma mark - Levels
+
+BRect MenuTracker::LevelFrame(int32 level) const
+{
+    if (IsBar(level))
+        return fBar->ConvertToScreen(fBar->Bounds());
+    return fLevels[static_cast<size_t>(level)].frame;
+}
+
+BRect MenuTracker::ItemFrame(int32 level, int32 item) const
+{
+    BMenuItem* menuItem = fLevels[static_cast<size_t>(level)].menu->ItemAt(item);
+    if (menuItem == nullptr)
+        return BRect();
+    if (IsBar(level))
+        return fBar->ConvertToScreen(menuItem->Frame());
+    return menuItem->Frame().OffsetByCopy(fLevels[static_cast<size_t>(level)].frame.LeftTop());
+}
+
+MenuTracker::Hit MenuTracker::HitTest(BPoint where) const
+{
+    for (int32 level = Deepest(); level >= 0; level--) {
+        if (!LevelFrame(level).Contains(where))
+            continue;
+        Hit hit;
+        hit.level = level;
+        int32 count = fLevels[static_cast<size_t>(level)].menu->CountItems();
+        for (int32 i = 0; i < count; i++) {
+            if (ItemFrame(level, i).Contains(where)) {
+                hit.item = i;
+                break;
+            }
+        }
+        return hit;
+    }
+    return Hit();
+}
+
+void MenuTracker::Select(int32 levelIndex, int32 item)
+{
+    Level& level = fLevels[static_cast<size_t>(levelIndex)];
+    if (level.selected == item)
+        return;
+    if (BMenuItem* old = level.menu->ItemAt(level.selected))
+        old->fSelected = false;
+    level.selected = item;
+    if (BMenuItem* now = level.menu->ItemAt(item))
+        now->fSelected = true;
+    if (IsBar(levelIndex)) {
+        fBar->SelectTitle(item);
+        return;
+    }
+    WindowLock lock(fWindows[static_cast<size_t>(level.window)]);
+    if (MenuWindow* window = lock.Window()) {
+        window->SetSelected(item);
+        window->UpdateIfNeeded();
+    }
+}
+
+void MenuTracker::SelectFirst(int32 levelIndex)
+{
+    BMenu* menu = fLevels[static_cast<size_t>(levelIndex)].menu;
+    for (int32 i = 0; i < menu->CountItems(); i++) {
+        if (menu->ItemAt(i)->IsEnabled()) {
+            Select(levelIndex, i);
+            return;
+        }
+    }
+}
+
+void MenuTracker::SwitchTitle(int32 index)
+{
+    CloseLevelsAfter(0);
+    Select(0, index);
+    BMenuItem* title = fBar->ItemAt(index);
+    if (title == nullptr || !title->IsEnabled() || !HasItems(title->Submenu()))
+        return;
+    BRect frame = ItemFrame(0, index);
+    OpenLevel(title->Submenu(), BPoint(frame.left, LevelFrame(0).bottom + 1), frame, false);
+}
+
+void MenuTracker::OpenSubmenu(int32 levelIndex)
+{
+    Level& level = fLevels[static_cast<size_t>(levelIndex)];
+    BMenuItem* item = level.menu->ItemAt(level.selected);
+    if (item == nullptr || !item->IsEnabled() || !HasItems(item->Submenu()))
+        return;
+    BFont font;
+    item->Submenu()->GetFont(&font);
+    MenuMetrics metrics(font);
+    BRect itemFrame = ItemFrame(levelIndex, level.selected);
+    BRect parent = level.frame;
+    BPoint leftTop(parent.right, itemFrame.top - metrics.border - metrics.verticalPadding);
+    OpenLevel(item->Submenu(), leftTop, parent, true);
+}
+
+void MenuTracker::OpenLevel(BMenu* menu, BPoint leftTop, BRect avoid, bool besides)
+{
+    Level level;
+    level.menu = menu;
+    level.window = FreeWindow();
+    menu->fTracker = this;
+    ShowLevel(level, leftTop, avoid, besides);
+    fLevels.push_back(level);
+}
+
+void MenuTracker::ShowLevel(Level& level, BPoint leftTop, BRect avoid, bool besides)
+{
+    BFont font;
+    level.menu->GetFont(&font);
+    BRect bounds = level.menu->LayoutColumn();
+    BRect frame = bounds.OffsetToCopy(leftTop);
+    BRect screen = DisplayServer::Get().ScreenFrameFor(avoid);
+    // A submenu that does not fit to the right goes to the left of its
+    // menu; a menu that does not fit below its title goes above it when
+    // there is more room there.
+    if (frame.right > screen.right) {
+        if (besides)
+            frame.OffsetTo(avoid.left - bounds.Width(), frame.top);
+        else
+            frame.OffsetBy(screen.right - frame.right, 0);
+    }
+    if (frame.left < screen.left)
+        frame.OffsetBy(screen.left - frame.left, 0);
+    if (frame.bottom > screen.bottom) {
+        if (!besides && avoid.top - screen.top > screen.bottom - avoid.bottom)
+            frame.OffsetTo(frame.left, avoid.top - 1 - bounds.Height());
+        else
+            frame.OffsetBy(0, screen.bottom - frame.bottom);
+    }
+    if (frame.top < screen.top)
+        frame.OffsetBy(0, screen.top - frame.top);
+    level.frame = frame;
+
+    WindowLock lock(fWindows[static_cast<size_t>(level.window)]);
+    MenuWindow* window = lock.Window();
+    if (window == nullptr)
+        return;
+    window->SetItems(LooksOf(level.menu, bounds, font), font);
+    window->MoveTo(frame.LeftTop());
+    window->ResizeTo(bounds.Width(), bounds.Height());
+    // Drawn before it shows, so that it never shows what it showed last.
+    window->UpdateIfNeeded();
+    if (window->IsHidden())
+        window->Show();
+}
+
+void MenuTracker::CloseLevelsAfter(int32 levelIndex)
+{
+    while (Deepest() > levelIndex) {
+        Level& level = fLevels.back();
+        if (BMenuItem* item = level.menu->ItemAt(level.selected))
+            item->fSelected = false;
+        level.menu->fTracker = nullptr;
+        if (level.window >= 0)
+            HideWindow(level.window);
+        else
+            fBar->SelectTitle(-1);
+        fLevels.pop_back();
+    }
+}
+
+void MenuTracker::HideWindow(int32 index)
+{
+    WindowLock lock(fWindows[static_cast<size_t>(index)]);
+    if (MenuWindow* window = lock.Window())
+        if (!window->IsHidden())
+            window->Hide();
+}
+
+int32 MenuTracker::FreeWindow()
+{
+    for (size_t i = 0; i < fWindows.size(); i++) {
+        bool used = std::any_of(fLevels.begin(), fLevels.end(),
+            [i](const Level& level) { return level.window == static_cast<int32>(i); });
+        if (!used)
+            return static_cast<int32>(i);
+    }
+    fWindows.push_back(BMessenger(new MenuWindow()));
+    return static_cast<int32>(fWindows.size()) - 1;
+}
+
+// #pragma mark - Changes
+
+void MenuTracker::MenuChanged(BMenu* menu)
+{
+    for (int32 i = 0; i <= Deepest(); i++) {
+        if (fLevels[static_cast<size_t>(i)].menu != menu)
+            continue;
+        if (IsBar(i)) {
+            Close();
+            return;
+        }
+        CloseLevelsAfter(i);
+        if (!HasItems(menu)) {
+            if (i == 0)
+                Close();
+            else
+                CloseLevelsAfter(i - 1);
+            return;
+        }
+        Level& level = fLevels[static_cast<size_t>(i)];
+        for (int32 j = 0; j < menu->CountItems(); j++)
+            menu->ItemAt(j)->fSelected = false;
+        level.selected = -1;
+        ShowLevel(level, level.frame.LeftTop(), level.frame, false);
+        return;
+    }
+}
+
+void MenuTracker::MenuGone(BMenu* menu)
+{
+    for (int32 i = 0; i <= Deepest(); i++) {
+        if (fLevels[static_cast<size_t>(i)].menu != menu)
+            continue;
+        if (i == 0)
+            Close();
+        else
+            CloseLevelsAfter(i - 1);
+        return;
+    }
+}
+
+// #pragma mark - What open menus show
+
+bool MenuTracker::HasItems(const BMenu* menu)
+{
+    return menu != nullptr && menu->CountItems() > 0;
+}
+
+std::vector<MenuItemLook> MenuTracker::LooksOf(BMenu* menu, BRect bounds, const BFont& font)
+{
+    MenuMetrics metrics(font);
+    bool arrows = false;
+    for (int32 i = 0; i < menu->CountItems(); i++)
+        if (HasItems(menu->ItemAt(i)->Submenu()))
+            arrows = true;
+    float shortcutRight = bounds.right + 1 - metrics.border - metrics.rightPadding
+        - (arrows ? metrics.arrowWidth : 0);
+    std::vector<MenuItemLook> looks;
+    for (int32 i = 0; i < menu->CountItems(); i++) {
+        BMenuItem* item = menu->ItemAt(i);
+        MenuItemLook look;
+        look.separator = item->IsSeparator();
+        look.label = item->Label();
+        uint32 modifiers = 0;
+        char shortcut = item->Shortcut(&modifiers);
+        look.shortcut = MenuRenderer::ShortcutLabel(shortcut, modifiers);
+        look.frame = item->Frame();
+        look.shortcutRight = shortcutRight;
+        look.enabled = item->IsEnabled();
+        look.marked = item->IsMarked();
+        look.submenu = HasItems(item->Submenu());
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}

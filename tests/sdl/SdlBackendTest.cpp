@@ -1,0 +1,170 @@
+// The SDL backend on a real X server (a private Xvfb): a window shows what
+// its views drew, and a real pointer click arrives at the right view point.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "DisplayServer.h"
+#include "OS.h"
+#include "PrivateXvfb.h"
+#include "SdlBackend.h"
+#include "TempDirectory.h"
+#include "TestDesktop.h"
+#include "TestImage.h"
+#include "View.h"
+#include "Window.h"
+
+namespace {
+
+constexpr rgb_color kRed = {220, 30, 40, 255};
+constexpr rgb_color kGreen = {20, 200, 60, 255};
+
+// Keeps the display server on SDL for the test's span; it must stop before
+// the X server does.
+class SdlServer {
+public:
+    SdlServer() { DisplayServer::Stop(); fStatus = DisplayServer::Start(std::make_unique<SdlBackend>()); }
+    ~SdlServer() { DisplayServer::Stop(); }
+    status_t Status() const { return fStatus; }
+
+private:
+    status_t fStatus;
+};
+
+class ClickView : public BView {
+public:
+    ClickView(BRect frame) : BView(frame, "click", B_FOLLOW_NONE, B_WILL_DRAW) {}
+    void Draw(BRect) override
+    {
+        SetHighColor(kGreen);
+        FillRect(Bounds());
+        SetHighColor(kRed);
+        FillRect(BRect(0, 0, 9, 9));
+    }
+    void MouseDown(BPoint where) override
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fDowns.push_back(where);
+        fButtons = static_cast<uint32>(Window()->CurrentMessage()->GetInt32("buttons", 0));
+    }
+    std::vector<BPoint> Downs()
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        return fDowns;
+    }
+    uint32 Buttons()
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        return fButtons;
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<BPoint> fDowns;
+    uint32 fButtons = 0;
+};
+
+uint32 BigEndian32(const unsigned char* p)
+{
+    return (uint32(p[0]) << 24) | (uint32(p[1]) << 16) | (uint32(p[2]) << 8) | uint32(p[3]);
+}
+
+// Reads an X window dump of the root window (32 bits a pixel, TrueColor).
+bool ReadXwd(const std::string& path, TestImage* image)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
+        std::istreambuf_iterator<char>());
+    if (data.size() < 100)
+        return false;
+    uint32 header = BigEndian32(&data[0]);
+    uint32 width = BigEndian32(&data[16]);
+    uint32 height = BigEndian32(&data[20]);
+    uint32 byteOrder = BigEndian32(&data[28]);
+    uint32 bitsPerPixel = BigEndian32(&data[44]);
+    uint32 bytesPerLine = BigEndian32(&data[48]);
+    uint32 colors = BigEndian32(&data[76]);
+    size_t pixels = header + static_cast<size_t>(colors) * 12;
+    if (bitsPerPixel != 32 || data.size() < pixels + static_cast<size_t>(bytesPerLine) * height)
+        return false;
+    image->width = static_cast<int32>(width);
+    image->height = static_cast<int32>(height);
+    image->pixels.resize(static_cast<size_t>(width) * height);
+    for (uint32 y = 0; y < height; y++)
+        for (uint32 x = 0; x < width; x++) {
+            const unsigned char* p = &data[pixels + y * bytesPerLine + x * 4];
+            uint32 value = byteOrder == 0
+                ? (uint32(p[3]) << 24) | (uint32(p[2]) << 16) | (uint32(p[1]) << 8) | p[0]
+                : BigEndian32(p);
+            image->pixels[y * width + x] = value | 0xff000000;
+        }
+    return true;
+}
+
+bool RunTool(const std::vector<std::string>& argv, const std::string& log)
+{
+    ChildProcess tool(argv, log);
+    if (!tool.Started())
+        return false;
+    return TestDesktop::WaitUntil([&] { return !tool.IsRunning(); }, 20000000);
+}
+
+TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
+{
+    if (!PrivateXvfb::IsInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    PrivateXvfb xvfb;
+    ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
+    ScopedEnvironment display("DISPLAY", xvfb.Display());
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
+    TempDirectory directory;
+    SdlServer server;
+    ASSERT_EQ(server.Status(), B_OK);
+    ASSERT_STREQ(DisplayServer::Get().BackendName(), "sdl");
+
+    auto* window = new BWindow(BRect(100, 80, 299, 199), "Real", B_TITLED_WINDOW, 0);
+    auto* view = new ClickView(BRect(20, 30, 119, 89));
+    window->AddChild(view);
+    int64 presentedBefore = DisplayServer::Get().FramesPresented();
+    window->Show();
+    ASSERT_TRUE(TestDesktop::WaitUntil(
+        [&] { return DisplayServer::Get().FramesPresented() > presentedBefore; }));
+
+    // What the X server shows: the view's green with the red corner, at the
+    // window's place (no window manager: the frame is where it was asked).
+    TestImage screen;
+    bool shown = TestDesktop::WaitUntil(
+        [&] {
+            if (!RunTool({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out",
+                             directory / "root.xwd"},
+                    directory / "xwd.log"))
+                return false;
+            return ReadXwd(directory / "root.xwd", &screen)
+                && screen.CountColor(kGreen, BRect(120, 110, 219, 169)) == 100 * 60 - 100;
+        },
+        10000000);
+    EXPECT_TRUE(shown) << "the window's pixels are not on the X screen";
+    EXPECT_EQ(screen.CountColor(kRed, BRect(120, 110, 129, 119)), 100);
+    EXPECT_EQ(screen.CountColor(kGreen), 100 * 60 - 100);
+
+    // A real click through the X server.
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", "--sync", "155", "127", "click", "1"},
+        directory / "xdotool.log"));
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return !view->Downs().empty(); }))
+        << "no B_MOUSE_DOWN arrived";
+    EXPECT_EQ(view->Downs()[0], BPoint(155 - 120, 127 - 110));
+    EXPECT_EQ(view->Buttons(), B_PRIMARY_MOUSE_BUTTON);
+
+    window->Lock();
+    window->Quit();
+}
+
+}   // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// A JACK client of the test's own that records one audio input: every
+// sample, and for every period the system_time() at which the period was
+// processed, so that a sample's moment in real time is known even when a
+// busy machine makes the server late.
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "PrivateJack.h"
+
+class AudioRecorder {
+public:
+    AudioRecorder(const PrivateJack& jack, const std::string& clientName, size_t capacitySeconds);
+    ~AudioRecorder();
+    AudioRecorder(const AudioRecorder&) = delete;
+    AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+    bool IsReady() const { return fReady; }
+    // Connects the source port (e.g. "Klangwerk:left") to the input.
+    bool Listen(const std::string& sourcePort);
+    size_t RecordedSamples() const { return fRecorded.load(); }
+    int SampleRate() const { return fSampleRate; }
+    // Stops recording and closes the client; the recording stays.
+    void Close();
+
+    const std::vector<float>& Samples() const { return fSamples; }
+    // The system_time() of a recorded sample.
+    int64_t TimeOf(size_t sample) const;
+
+private:
+    struct Period {
+        size_t firstSample;
+        int64_t time;
+    };
+
+    static int Process(jack_nframes_t frames, void* data);
+
+    JackClientPtr fClient;
+    jack_client_t* fRawClient = nullptr;   // for the process thread
+    jack_port_t* fPort = nullptr;
+    int fSampleRate = 0;
+    std::vector<float> fSamples;            // sized up front: no allocation in process
+    std::vector<Period> fPeriods;
+    std::atomic<size_t> fRecorded{0};
+    std::atomic<size_t> fPeriodCount{0};
+    bool fReady = false;
+};

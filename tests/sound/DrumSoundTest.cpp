@@ -1,0 +1,255 @@
+// End to end, with real sound: the song plays a beat through the program's
+// MIDI producer to FluidSynth on a JACK server of the test's own, and the
+// synthesizer's output is recorded and searched for the drum hits.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <MidiLocalConsumer.h>
+#include <OS.h>
+
+#include "AudioRecorder.h"
+#include "MIDIProducer.h"
+#include "OnsetDetector.h"
+#include "PrivateJack.h"
+#include "PrivateSynth.h"
+#include "Song.h"
+#include "SynthLink.h"
+#include "TestSong.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kBassDrum = 36;
+constexpr int kSnare = 38;
+constexpr int kVelocity = 100;
+constexpr int32 kSpeed = 120;                  // beats of 16 steps a minute
+constexpr int kBeats = 8;                      // two bars of four
+constexpr int kStepsPerBeat = 16;
+constexpr bigtime_t kBeat = 60'000'000 / kSpeed;
+// Each interval between hits may be this far off: the song and the server
+// run on a machine busy with a parallel test run, where even real-time
+// threads are held up by a few milliseconds now and then (up to 17 ms seen
+// in a single period). A wrong tempo, a lost or doubled hit, or hits that
+// wander with a drifting clock estimate are all far outside it.
+constexpr bigtime_t kIntervalTolerance = 20'000;
+// On a quiet moment the hits sit within a synthesizer period (1.3 ms) of
+// the grid; the median interval shows that, past the occasional stall.
+constexpr bigtime_t kMedianTolerance = 3'000;
+// A kick and a snare together are much brighter than a kick alone
+// (measured: several times).
+constexpr float kSnareBrightness = 2.0f;
+constexpr auto kLinkBound = 20s;
+constexpr auto kCheckInterval = 100ms;
+constexpr size_t kRecordingSeconds = 30;
+// After the last hit the recording goes on this long, so that nothing
+// sounds that should not.
+constexpr bigtime_t kListenAfter = 700'000;
+
+// Keeps gMidiProducer set for the song while the test runs.
+class ProducerInstaller {
+public:
+    explicit ProducerInstaller(MIDIProducer* producer) { gMidiProducer = producer; }
+    ~ProducerInstaller() { gMidiProducer = nullptr; }
+};
+
+// Notes the time stamp of every note-on the song sends.
+class StampSpy : public BMidiLocalConsumer {
+public:
+    StampSpy() : BMidiLocalConsumer("stamp spy") {}
+
+    void NoteOn(uchar, uchar note, uchar, bigtime_t time) override
+    {
+        std::lock_guard hold(fLock);
+        fStamps.push_back({note, time});
+    }
+
+    std::vector<std::pair<int, bigtime_t>> Stamps()
+    {
+        std::lock_guard hold(fLock);
+        return fStamps;
+    }
+
+protected:
+    ~StampSpy() override = default;
+
+private:
+    std::mutex fLock;
+    std::vector<std::pair<int, bigtime_t>> fStamps;
+};
+
+std::string Join(const std::vector<bigtime_t>& values)
+{
+    std::string text;
+    for (bigtime_t value : values)
+        text += " " + std::to_string(value);
+    return text;
+}
+
+class DrumSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PrivateJack::IsInstalled() || !PrivateSynth::IsInstalled())
+            GTEST_SKIP() << "jackd, fluidsynth or the TimGM6mb sound font is not installed";
+        ASSERT_TRUE(fJack.IsReady()) << fJack.Log();
+        ASSERT_TRUE(fSynth.IsReady()) << fSynth.Log();
+        ASSERT_TRUE(fRecorder.IsReady());
+        ASSERT_TRUE(fRecorder.Listen(fSynth.LeftPort()));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf("jackd:\n%s\nfluidsynth:\n%s\n", fJack.Log().c_str(), fSynth.Log().c_str());
+    }
+
+    bool LinkWithin(std::chrono::milliseconds bound)
+    {
+        auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!FindKlangwerk(fProducer.get())) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(kCheckInterval);
+        }
+        return true;
+    }
+
+    // A bass drum on every beat, a snare on beats 2 and 4 of each bar.
+    void BuildBeat()
+    {
+        std::vector<int32> kicks;
+        std::vector<int32> snares;
+        for (int beat = 0; beat < kBeats; beat++) {
+            kicks.push_back(beat * kStepsPerBeat);
+            if (beat % 2 == 1)
+                snares.push_back(beat * kStepsPerBeat);
+        }
+        SongLocker lock(*fSong);
+        ASSERT_TRUE(lock.IsLocked());
+        fSong->fPattern->AddPatternRow(RowRecord(kBassDrum, kicks), -1);
+        fSong->fPattern->AddPatternRow(RowRecord(kSnare, snares), -1);
+        fSong->SetSpeed(kSpeed);
+    }
+
+    static BMessage RowRecord(int key, const std::vector<int32>& steps)
+    {
+        PatternRow row;
+        row.fKey = static_cast<int8>(key);
+        row.fVelocity = kVelocity;
+        for (int32 step : steps)
+            row.fNotes[step] = kStepNoteOn;
+        BMessage record(kMsgNewRow);
+        row.SaveToMessage(record);
+        return record;
+    }
+
+    // Plays from the song's first step until the beat is over, then stops.
+    bool PlayTheBeat()
+    {
+        {
+            SongLocker lock(*fSong);
+            fSong->PlayPattern();
+        }
+        const int32 end = kBeats * kStepsPerBeat;
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                SongLocker lock(*fSong);
+                if (fSong->fCursor >= end) {
+                    fSong->Stop();
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    bool RecordUntil(bigtime_t time)
+    {
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            size_t recorded = fRecorder.RecordedSamples();
+            if (recorded > 0 && fRecorder.TimeOf(recorded - 1) >= time)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // Declared so that they end in reverse: song, producer, recorder,
+    // synthesizer, server.
+    PrivateJack fJack;
+    PrivateSynth fSynth{fJack};
+    AudioRecorder fRecorder{fJack, "tbx-recorder", kRecordingSeconds};
+    std::unique_ptr<MIDIProducer, BMidiEndpoint::Releaser> fProducer{new MIDIProducer};
+    ProducerInstaller fInstaller{fProducer.get()};
+    TestSong fSong;
+};
+
+TEST_F(DrumSoundTest, APlayedBeatSoundsOnTimeWithEveryHitAndNothingElse)
+{
+    ASSERT_TRUE(LinkWithin(kLinkBound));
+    std::unique_ptr<StampSpy, BMidiEndpoint::Releaser> spy(new StampSpy);
+    ASSERT_EQ(fProducer->BMidiProducer::Connect(spy.get()), B_OK);
+    BuildBeat();
+
+    ASSERT_TRUE(PlayTheBeat());
+    std::vector<std::pair<int, bigtime_t>> stamps = spy->Stamps();
+    ASSERT_FALSE(stamps.empty());
+    ASSERT_TRUE(RecordUntil(stamps.back().second + kListenAfter));
+    fRecorder.Close();
+
+    OnsetDetector detector(fRecorder.SampleRate());
+    std::vector<Onset> onsets = detector.Find(fRecorder.Samples(), fRecorder.RecordedSamples());
+    std::vector<bigtime_t> times;
+    std::string brightness;
+    for (const Onset& onset : onsets) {
+        times.push_back(fRecorder.TimeOf(onset.sample));
+        brightness += " " + std::to_string(onset.brightness);
+    }
+    std::vector<bigtime_t> deviations;
+    for (size_t i = 1; i < times.size(); i++)
+        deviations.push_back(times[i] - times[i - 1] - kBeat);
+    std::vector<bigtime_t> latencies;
+    for (size_t i = 0, hit = 0; i < stamps.size() && hit < times.size(); i++) {
+        if (stamps[i].first == kBassDrum)
+            latencies.push_back(times[hit++] - stamps[i].second);
+    }
+    std::printf("hits found: %zu (expected %d)\n", onsets.size(), kBeats);
+    std::printf("interval deviations from %lld us (us):%s\n", static_cast<long long>(kBeat),
+        Join(deviations).c_str());
+    std::printf("sound after the note's time stamp (us):%s\n", Join(latencies).c_str());
+    std::printf("brightness of the hits:%s\n", brightness.c_str());
+
+    ASSERT_EQ(onsets.size(), size_t(kBeats)) << "a hit is missing or one too many sounded";
+    for (size_t i = 0; i < deviations.size(); i++)
+        EXPECT_LE(std::abs(deviations[i]), kIntervalTolerance) << "interval " << i + 1;
+    std::vector<bigtime_t> sorted = deviations;
+    std::transform(sorted.begin(), sorted.end(), sorted.begin(),
+        [](bigtime_t value) { return std::abs(value); });
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_LE(sorted[sorted.size() / 2], kMedianTolerance);
+
+    float loudestKickAlone = 0.0f;
+    float dullestWithSnare = onsets[1].brightness;
+    for (int beat = 0; beat < kBeats; beat++) {
+        if (beat % 2 == 1)
+            dullestWithSnare = std::min(dullestWithSnare, onsets[beat].brightness);
+        else
+            loudestKickAlone = std::max(loudestKickAlone, onsets[beat].brightness);
+    }
+    EXPECT_GT(dullestWithSnare, kSnareBrightness * loudestKickAlone)
+        << "the snare must sound on beats 2 and 4, and only there";
+}
+
+}   // namespace

@@ -1,0 +1,150 @@
+// ui-demo [--section <name>] [--screenshot <file.png>]
+//
+// Shows every section of the demo (or only the one named) until the last
+// window is closed. With --screenshot (which needs --section) it waits
+// until the section's window has drawn, writes what the screen shows of it
+// as a PNG picture and ends.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "AppDefs.h"
+#include "Application.h"
+#include "DemoSection.h"
+#include "DisplayServer.h"
+#include "Looper.h"
+#include "Messenger.h"
+#include "OS.h"
+#include "PngCodec.h"
+#include "Window.h"
+
+std::vector<DemoSection>& DemoSections()
+{
+    static std::vector<DemoSection> sections;
+    return sections;
+}
+
+namespace {
+
+struct Options {
+    std::string section;
+    std::string screenshot;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options)
+{
+    for (int index = 1; index < argc; index++) {
+        bool hasValue = index + 1 < argc;
+        if (std::strcmp(argv[index], "--section") == 0 && hasValue)
+            options->section = argv[++index];
+        else if (std::strcmp(argv[index], "--screenshot") == 0 && hasValue)
+            options->screenshot = argv[++index];
+        else
+            return false;
+    }
+    return options->screenshot.empty() || !options->section.empty();
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: ui-demo [--section <name>] [--screenshot <file.png>]\nsections:");
+    for (const DemoSection& section : DemoSections())
+        std::fprintf(stderr, " %s", section.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+// Settled: the display server and every looper idle, twice in a row with
+// nothing handled in between (a redraw may start more work).
+bool WaitUntilSettled(bigtime_t timeout)
+{
+    DisplayServer& server = DisplayServer::Get();
+    bigtime_t deadline = system_time() + timeout;
+    for (;;) {
+        uint64 before = server.EventsHandled();
+        if (!server.WaitIdle(deadline) || !BLooper::WaitForAllIdle(deadline - system_time())
+            || !server.WaitIdle(deadline))
+            return false;
+        if (server.EventsHandled() == before)
+            return true;
+    }
+}
+
+bool WriteScreenshot(BWindow* window, const std::string& path)
+{
+    std::vector<uint32> pixels;
+    int32 width = 0;
+    int32 height = 0;
+    if (!DisplayServer::Get().CopyWindowPixels(window->ServerWindowId(), &pixels, &width,
+            &height) || width == 0)
+        return false;
+    // The screen's pixels are B_RGB32; a screenshot is opaque.
+    for (uint32& pixel : pixels)
+        pixel |= 0xff000000u;
+    return PngCodec::Save(path, reinterpret_cast<const uint8*>(pixels.data()), width, height,
+               width * 4) == B_OK;
+}
+
+// The application's quit leaves the windows to whoever made them. A window
+// is reached through its messenger, which fails safely for one that has
+// gone meanwhile.
+void QuitWindows()
+{
+    for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
+        if (messenger.LockTargetWithTimeout(1000000) != B_OK)
+            continue;
+        BLooper* looper = nullptr;
+        messenger.Target(&looper);
+        if (auto* window = dynamic_cast<BWindow*>(looper))
+            window->Quit();
+        else if (looper != nullptr)
+            looper->Unlock();
+    }
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, &options))
+        return Usage();
+    std::vector<DemoSection> sections = DemoSections();
+    std::sort(sections.begin(), sections.end(),
+        [](const DemoSection& a, const DemoSection& b) { return std::strcmp(a.name, b.name) < 0; });
+    if (!options.section.empty()) {
+        std::erase_if(sections,
+            [&](const DemoSection& s) { return options.section != s.name; });
+        if (sections.empty())
+            return Usage();
+    }
+
+    BApplication app("application/x-vnd.kelvan-tamborix-demo");
+    BWindow* shown = nullptr;
+    BPoint leftTop(40, 40);
+    for (const DemoSection& section : sections) {
+        shown = section.open(leftTop);
+        leftTop += BPoint(30, 30);
+    }
+
+    int result = 0;
+    std::thread photographer;
+    if (!options.screenshot.empty()) {
+        photographer = std::thread([&] {
+            if (!WaitUntilSettled(10000000) || !WriteScreenshot(shown, options.screenshot)) {
+                std::fprintf(stderr, "ui-demo: no screenshot written to %s\n",
+                    options.screenshot.c_str());
+                result = 1;
+            }
+            be_app->PostMessage(B_QUIT_REQUESTED);
+        });
+    }
+    app.Run();
+    if (photographer.joinable())
+        photographer.join();
+    QuitWindows();
+    return result;
+}

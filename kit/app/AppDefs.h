@@ -8,6 +8,8 @@ enum : uint32 {
     B_QUIT_REQUESTED = '_QRQ',
     B_READY_TO_RUN = '_RTR',
     B_REFS_RECEIVED = 'RRCV',
+    B_SAVE_REQUESTED = '_SVR',   // a save panel's choice: "directory" (entry_ref), "name"
+    B_CANCEL = '_CNC',           // a panel was closed without a choice
     B_ARGV_RECEIVED = '_ARG',
     B_SILENT_RELAUNCH = 'AREL',
     B_PULSE = '_PUL',

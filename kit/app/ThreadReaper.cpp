@@ -1,10 +1,17 @@
 #include "ThreadReaper.h"
 
+#include <cstdlib>
+
 namespace tbx {
 
 ThreadReaper& ThreadReaper::Default()
 {
-    static ThreadReaper* instance = new ThreadReaper;
+    // Never destroyed; what is left at exit is waited for then.
+    static ThreadReaper* instance = [] {
+        auto* reaper = new ThreadReaper;
+        std::atexit([] { Default().Reap(); });
+        return reaper;
+    }();
     return *instance;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A looper that quits from its own thread deletes itself there, and no one is
 // left to wait for that thread. It hands its id over here, and the next
-// looper that starts or ends waits for it, so finished threads do not pile up.
+// looper that starts or ends waits for it (or the process, when it exits),
+// so finished threads do not pile up.
 
 #include <mutex>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "AlertView.h"
 #include "Button.h"
-#include "DisplayServer.h"
+#include "DialogPlacement.h"
 #include "Keys.h"
 #include "ModalWait.h"
 
@@ -24,17 +24,6 @@ constexpr float kTextToButtons = 12;
 
 constexpr uint32 kAlertFlags = B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE
     | B_NOT_MINIMIZABLE | B_ASYNCHRONOUS_CONTROLS;
-
-// The screen of the active window, else the main one.
-BRect AlertScreen()
-{
-    DisplayServer& server = DisplayServer::Get();
-    for (int32 id : server.WindowStack())
-        if (server.IsWindowActive(id))
-            return server.ScreenFrameFor(server.WindowFrame(id));
-    std::vector<BRect> screens = server.Screens();
-    return screens.empty() ? BRect(0, 0, 1023, 767) : screens.front();
-}
 
 }   // namespace
 
@@ -124,10 +113,7 @@ void BAlert::LayOut(button_width mode)
 
 void BAlert::PlaceOnScreen()
 {
-    BRect screen = AlertScreen();
-    BRect frame = Frame();
-    MoveTo(std::floor(screen.left + (screen.Width() - frame.Width()) / 2),
-        std::floor(screen.top + (screen.Height() - frame.Height()) / 2));
+    MoveTo(DialogPlacement::CentredLeftTop(Frame()));
 }
 
 void BAlert::SetShortcut(int32 index, char key)

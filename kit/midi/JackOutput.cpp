@@ -8,9 +8,13 @@
 
 namespace {
 
-// About a second of dense playing; a ring that fills means the JACK server
-// stopped taking events, and dropping is better than blocking the song.
+// Room for some three thousand events; a ring that fills means the JACK
+// server stopped taking events, and dropping is better than blocking the
+// song.
 constexpr size_t kRingBytes = 64 * 1024;
+// Stamps further off than this are as good as "long ago" or "much later";
+// the bound keeps the frame arithmetic from overflowing.
+constexpr bigtime_t kFarOff = 3600LL * 1000000;
 
 }   // namespace
 
@@ -20,6 +24,9 @@ JackOutput::JackOutput(jack_port_t* port, int slot)
     fSlot(slot),
     fRing(jack_ringbuffer_create(kRingBytes))
 {
+    // Best effort: a page fault in the process callback costs a period.
+    if (fRing != nullptr)
+        jack_ringbuffer_mlock(fRing.get());
 }
 
 bool JackOutput::Write(const MidiMessage& message)
@@ -77,8 +84,8 @@ bool JackOutput::FrameOffset(bigtime_t time, jack_nframes_t frames, jack_nframes
 {
     // An event stamped during the previous period lands in this one at the
     // same distance from its start.
-    int64 relative = (time - cycleTime) * static_cast<int64>(sampleRate) / 1000000
-        + static_cast<int64>(frames);
+    bigtime_t ahead = std::clamp<bigtime_t>(time - cycleTime, -kFarOff, kFarOff);
+    int64 relative = ahead * static_cast<int64>(sampleRate) / 1000000 + static_cast<int64>(frames);
     if (relative >= static_cast<int64>(frames))
         return false;
     *offset = relative < 0 ? 0 : static_cast<jack_nframes_t>(relative);

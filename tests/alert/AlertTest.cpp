@@ -21,15 +21,6 @@ BAlert* SaveChangesAlert()
     return alert;
 }
 
-BRect FrameOf(BView* view)
-{
-    bool locked = view->LockLooper();
-    BRect frame = view->Frame();
-    if (locked)
-        view->UnlockLooper();
-    return frame;
-}
-
 TEST(AlertTest, ClickingAButtonAnswersItsIndex)
 {
     for (int32 index = 0; index < 3; index++) {
@@ -343,15 +334,19 @@ TEST(AlertTest, ButtonsLieLeftToRightAtTheBottomRightWithTheLastOneDefault)
         EXPECT_NEAR(bounds.bottom - frames[2].bottom, AlertView::kMargin, 0.01f);
         for (int32 i = 0; i < 3; i++) {
             EXPECT_GT(faces[i], labelWidths[i]) << "the label fits button " << i;
-            if (c.width == B_WIDTH_AS_USUAL)
+            if (c.width == B_WIDTH_AS_USUAL) {
                 EXPECT_GE(faces[i], BAlert::kUsualButtonWidth);
-            if (c.width == B_WIDTH_FROM_WIDEST)
+            }
+            if (c.width == B_WIDTH_FROM_WIDEST) {
                 EXPECT_FLOAT_EQ(faces[i], faces[1]);
+            }
         }
-        if (c.width == B_WIDTH_AS_USUAL && std::string(c.labels[1]).size() < 12)
+        if (c.width == B_WIDTH_AS_USUAL && std::string(c.labels[1]).size() < 12) {
             EXPECT_FLOAT_EQ(faces[0], BAlert::kUsualButtonWidth) << "short labels get the usual width";
-        if (c.width == B_WIDTH_FROM_LABEL)
+        }
+        if (c.width == B_WIDTH_FROM_LABEL) {
             EXPECT_LT(faces[0], faces[1]) << "a short label makes a narrow button";
+        }
     }
 }
 
@@ -499,10 +494,12 @@ TEST(AlertTest, ScreenshotsOfAStopAndAnInfoAlert)
         // Below the bar of the stop sign and the foot of the "i".
         rgb_color middle = image.At(static_cast<int32>(AlertView::kIconLeft + 16),
             static_cast<int32>(AlertView::kIconTop + 25));
-        if (shot.type == B_STOP_ALERT)
+        if (shot.type == B_STOP_ALERT) {
             EXPECT_GT(middle.red, 150) << "red stop sign";
-        if (shot.type == B_INFO_ALERT)
+        }
+        if (shot.type == B_INFO_ALERT) {
             EXPECT_GT(middle.blue, 150) << "blue information disc";
+        }
         EXPECT_TRUE(TestDesktop::WritePng(image, ScreenshotPath(shot.file)));
         desktop.PressKey(B_ENTER_KEY);
         EXPECT_GE(go.Answer(), 0);

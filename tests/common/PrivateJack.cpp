@@ -164,3 +164,25 @@ void PrivateJack::RemoveLeftovers() const
             std::filesystem::remove_all(entry.path(), error);
     }
 }
+
+#if defined(__SANITIZE_THREAD__)
+#define TBX_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TBX_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef TBX_THREAD_SANITIZER
+// JACK orders its ring buffers with barriers of its own and hands a period
+// from client to client through process-shared semaphores; the race
+// detector sees neither, and would report every event that crosses.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:jack_ringbuffer_read\n"
+           "race:jack_ringbuffer_peek\n"
+           "race:jack_ringbuffer_write\n"
+           "race:JackMidiReceiver::Process\n"
+           "race:AudioRecorder::Process\n";
+}
+#endif

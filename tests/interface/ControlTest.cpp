@@ -137,7 +137,8 @@ TEST_F(ControlTest, SetValueRedrawsOnlyForANewValue)
 TEST_F(ControlTest, AttachTakesTheParentsColourAndKeepsAnExplicitTarget)
 {
     auto* control = new CountingControl(new BMessage('ptnr'));
-    ASSERT_EQ(control->SetTarget(parent), B_BAD_HANDLER) << "not attached yet";
+    BView loose(BRect(0, 0, 9, 9), "loose", 0, 0);
+    EXPECT_NE(control->SetTarget(&loose), B_OK) << "a view in no window cannot be a target";
     parent->AddChild(control);
     ShowIt();
     Locked(window, [&] {

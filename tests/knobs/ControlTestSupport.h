@@ -82,11 +82,14 @@ public:
     MessageLog log;
 };
 
-// A parent view that records the program's messages sent to it.
+// A parent view that records the program's messages sent to it. Like the
+// program's toolbars and rows it draws under its children, which lets
+// their transparent corners show a fresh background at every redraw.
 class TargetView : public BView {
 public:
-    TargetView(BRect frame, const char* name, rgb_color color)
-        : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW)
+    TargetView(BRect frame, const char* name, rgb_color color,
+        uint32 flags = B_WILL_DRAW | B_DRAW_ON_CHILDREN)
+        : BView(frame, name, B_FOLLOW_NONE, flags)
     {
         SetViewColor(color);
     }

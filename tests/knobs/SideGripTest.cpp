@@ -98,7 +98,7 @@ TEST_F(SideGripTest, StaysDarkInAnInactiveWindowAndGoesOutWhenItsWindowIsLeft)
 
 TEST_F(SideGripTest, StaysDarkUnderADraggedInstrument)
 {
-    auto* source = new DragSource(BRect(100, 100, 119, 119));
+    auto* source = new DragSource(BRect(150, 50, 169, 69));
     AddToParent(source);
     desktop.MoveTo(source, BPoint(5, 5));
     desktop.Press();
@@ -108,7 +108,9 @@ TEST_F(SideGripTest, StaysDarkUnderADraggedInstrument)
     desktop.MoveTo(grip, BPoint(5, 10));
     EXPECT_EQ(Face(grip), "sidegrip0");
     desktop.Release();
-    EXPECT_TRUE(row->log.Messages().empty());
+    // The dropped instrument goes on to the row; the grip asked for nothing.
+    for (uint32 code : row->log.Codes())
+        EXPECT_NE(code, kMsgDragRow);
 }
 
 TEST_F(SideGripTest, EachPressNamesItsRowOnce)

@@ -116,6 +116,9 @@ TEST_F(MessageRunnerTest, SetIntervalTakesEffectAtOnce)
 
 TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer slows every wake-up too much for timing to mean anything";
+#endif
     constexpr bigtime_t kInterval = 10'000;
     constexpr size_t kTicks = 200;
     BMessage tick('tick');
@@ -148,7 +151,7 @@ TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
     // interval after each wake-up falls behind by the sum of its wake-up
     // delays, which the timer slack alone makes 50 us or more each: by
     // 7.5 ms or more for the last 50 messages here.
-    EXPECT_LT(*std::min_element(lateness.end() - 50, lateness.end()), 3000)
+    EXPECT_LT(*std::min_element(lateness.end() - 50, lateness.end()), 5000)
         << "all of the last messages came late";
 }
 

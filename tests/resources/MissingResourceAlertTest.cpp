@@ -31,7 +31,8 @@ struct AlertSeen {
     BButton* button0 = nullptr;
 };
 
-// The first alert on the desktop, read under its lock; false when none.
+// The first alert shown on the desktop, read under its lock; false when
+// none is.
 bool FindAlert(AlertSeen* seen)
 {
     for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
@@ -40,7 +41,8 @@ bool FindAlert(AlertSeen* seen)
         BLooper* looper = nullptr;
         messenger.Target(&looper);
         auto* alert = dynamic_cast<BAlert*>(looper);
-        if (alert != nullptr && !alert->IsHidden()) {
+        bool shown = alert != nullptr && !alert->IsHidden();
+        if (shown) {
             seen->title = alert->Title();
             seen->text = alert->Text();
             seen->lastLine = alert->TextLines().empty() ? "" : alert->TextLines().back();
@@ -52,7 +54,7 @@ bool FindAlert(AlertSeen* seen)
         }
         if (looper != nullptr)
             looper->Unlock();
-        if (alert != nullptr)
+        if (shown)
             return true;
     }
     return false;

@@ -23,7 +23,7 @@
 
 namespace {
 
-struct Report {
+struct ReportSeen {
     std::string text;
     std::string button;
     std::string consoleLine;
@@ -33,7 +33,7 @@ struct Report {
 // Keeps the reports instead of showing them.
 class RecordingReporter : public FatalErrorReporter {
 public:
-    explicit RecordingReporter(std::vector<Report>* reports) : fReports(reports) {}
+    explicit RecordingReporter(std::vector<ReportSeen>* reports) : fReports(reports) {}
 
     void Report(const std::string& text, const std::string& button,
         const std::string& consoleLine) override
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    std::vector<::Report>* fReports;
+    std::vector<ReportSeen>* fReports;
 };
 
 // Puts a recording reporter in for one test and the previous one back
@@ -55,10 +55,10 @@ public:
     }
     ~RecordedReports() { App::SetFatalErrorReporter(std::move(fPrevious)); }
 
-    const std::vector<Report>& All() const { return fReports; }
+    const std::vector<ReportSeen>& All() const { return fReports; }
 
 private:
-    std::vector<Report> fReports;
+    std::vector<ReportSeen> fReports;
     std::unique_ptr<FatalErrorReporter> fPrevious;
 };
 
@@ -146,7 +146,7 @@ TEST(MissingResource, TellsTheUserTheNameAndGivesNoBitmap)
     BBitmap* bitmap = App::FetchResourceBitmap("no_such_picture");
     EXPECT_EQ(bitmap, nullptr);
     ASSERT_EQ(reports.All().size(), 1u);
-    const Report& report = reports.All()[0];
+    const ReportSeen& report = reports.All()[0];
     EXPECT_EQ(report.text, "FATAL ERROR: Required resource not found: \n\nno_such_picture");
     EXPECT_EQ(report.button, "Go crash!");
     EXPECT_EQ(report.consoleLine, "*** Resource not found: no_such_picture");

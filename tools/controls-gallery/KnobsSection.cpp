@@ -44,7 +44,7 @@ class KnobsSectionView;
 class GalleryRow : public BView {
 public:
     GalleryRow(BRect frame, int32 index, KnobsSectionView* section)
-        : BView(frame, "pattern row view", B_FOLLOW_NONE, B_WILL_DRAW),
+        : BView(frame, "pattern row view", B_FOLLOW_NONE, B_WILL_DRAW | B_DRAW_ON_CHILDREN),
           fIndex(index),
           fSection(section)
     {
@@ -78,7 +78,7 @@ private:
 class KnobsSectionView : public BView {
 public:
     explicit KnobsSectionView(BRect frame)
-        : BView(frame, "knobs section", B_FOLLOW_NONE, B_WILL_DRAW)
+        : BView(frame, "knobs section", B_FOLLOW_NONE, B_WILL_DRAW | B_DRAW_ON_CHILDREN)
     {
         SetViewColor(B_TRANSPARENT_COLOR);
     }

@@ -59,11 +59,12 @@ public:
     }
 };
 
-// The sections' titles on the program's background.
+// The sections' titles on the program's background, which it draws under
+// the sections too, so their views may be transparent.
 class GalleryView : public BView {
 public:
     explicit GalleryView(BRect frame)
-        : BView(frame, "gallery", B_FOLLOW_ALL, B_WILL_DRAW)
+        : BView(frame, "gallery", B_FOLLOW_ALL, B_WILL_DRAW | B_DRAW_ON_CHILDREN)
     {
         std::unique_ptr<BBitmap> background(App::FetchResourceBitmap("hgpattern"));
         SetViewBitmap(background.get());
@@ -77,7 +78,7 @@ public:
         SetDrawingMode(B_OP_OVER);
         SetHighColor(240, 244, 252);
         for (const auto& [title, top] : fTitles)
-            DrawString(title, BPoint(10, top + 14));
+            DrawString(title.c_str(), BPoint(10, top + 14));
     }
 
 private:

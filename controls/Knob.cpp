@@ -17,6 +17,19 @@ constexpr float kStartAngle = -0.5f;
 constexpr float kDotRadius = 6.5f;
 const BRect kDotAtCentre(8, 8, 9, 9);
 
+// The pointer belongs to the application; without one there is none to hide.
+void hide_pointer()
+{
+    if (be_app != nullptr)
+        be_app->HideCursor();
+}
+
+void show_pointer()
+{
+    if (be_app != nullptr)
+        be_app->ShowCursor();
+}
+
 }   // namespace
 
 Knob::Knob(BRect frame, const char* name, BMessage* message, uint32 resizingMode, uint32 flags,
@@ -72,9 +85,9 @@ void Knob::SetValue(int32 value)
         value = fMinimum;
     if (value > fMaximum)
         value = fMaximum;
-    // BControl redraws through the update pass, which lays the parent's
-    // background under the picture again; drawing straight over the last
-    // picture would darken its half-transparent rim a little more each time.
+    // BControl redraws through the update pass before the window next shows
+    // its drawing, with the parent's background laid under the picture's
+    // soft rim again; a direct Draw() as well would only draw twice.
     BControl::SetValue(value);
 }
 
@@ -84,7 +97,7 @@ void Knob::MouseDown(BPoint where)
         return;
     SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
     fTracking = true;
-    be_app->HideCursor();
+    hide_pointer();
     fAnchor = ConvertToScreen(where);
     BControl::MouseDown(where);
 }
@@ -113,7 +126,7 @@ void Knob::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
         return;
     // Warping may show the pointer on some systems; hiding is not counted,
     // so hiding it again costs nothing.
-    be_app->HideCursor();
+    hide_pointer();
     HoldPointerAtAnchor();
     int32 delta = static_cast<int32>(fAnchor.y - screen.y);
     if (delta < -kMaxStep || delta > kMaxStep)
@@ -128,7 +141,7 @@ void Knob::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 void Knob::ReleasePointer()
 {
     HoldPointerAtAnchor();
-    be_app->ShowCursor();
+    show_pointer();
     fTracking = false;
 }
 

@@ -37,13 +37,13 @@ PlayButton::~PlayButton() = default;
 void PlayButton::RecordPictures()
 {
     bool song = fKind == kSongKind;
-    if (be_app->Lock()) {
-        fPlayOff = record_bitmap(this, "play0");
-        fPlayOn = record_bitmap(this, "play1");
-        fStopOn = record_bitmap(this, song ? "pause1" : "stop1");
-        fStopOff = record_bitmap(this, song ? "pause0" : "stop0");
+    bool locked = be_app != nullptr && be_app->Lock();
+    fPlayOff = record_bitmap(this, "play0");
+    fPlayOn = record_bitmap(this, "play1");
+    fStopOn = record_bitmap(this, song ? "pause1" : "stop1");
+    fStopOff = record_bitmap(this, song ? "pause0" : "stop0");
+    if (locked)
         be_app->Unlock();
-    }
 }
 
 void PlayButton::AttachedToWindow()

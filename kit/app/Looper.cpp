@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "HandlerRegistry.h"
 #include "IdleTracker.h"

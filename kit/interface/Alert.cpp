@@ -99,6 +99,8 @@ void BAlert::LayOut(button_width mode)
     float textBottom = fView->SetText(fText,
         width - AlertView::kTextLeft - AlertView::kMargin);
     float top = std::ceil(textBottom + kTextToButtons + inset);
+    // The window first: its buttons follow its right and bottom edges.
+    ResizeTo(width - 1, top + height + inset + AlertView::kMargin - 1);
     float right = width - AlertView::kMargin - inset;
     for (int32 index = CountButtons() - 1; index >= 0; index--) {
         BRect frame(right - widths[index], top, right - 1, top + height - 1);
@@ -108,7 +110,6 @@ void BAlert::LayOut(button_width mode)
         fButtons[index]->ResizeTo(frame.Width(), frame.Height());
         right = frame.left - kButtonGap;
     }
-    ResizeTo(width - 1, top + height + inset + AlertView::kMargin - 1);
 }
 
 void BAlert::PlaceOnScreen()

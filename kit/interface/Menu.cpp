@@ -243,9 +243,8 @@ BWindow* BMenu::MenuWindow() const
 {
     if (BWindow* window = Window())
         return window;
-    if (BMenu* super = Supermenu())
-        return super->MenuWindow();
-    return fTracker != nullptr ? fTracker->Owner() : nullptr;
+    BMenu* super = Supermenu();
+    return super != nullptr ? super->MenuWindow() : nullptr;
 }
 
 void BMenu::ItemsChanged()

@@ -1,7 +1,7 @@
 #pragma once
 // A list of menu items, shown in a column in a window of its own while it is
-// open (a submenu of a menu bar or of another menu, or a pop-up menu), or in
-// a row inside a window (BMenuBar).
+// open (a menu of a menu bar, or a submenu of another menu), or in a row
+// inside a window (BMenuBar).
 //
 // Items are changed in the thread of the window the menu belongs to (or with
 // that window locked). Changing the items of a menu that is open closes the
@@ -64,7 +64,7 @@ public:
     bool IsEnabled() const;
 
     // The item that holds this menu as its submenu, and the menu of that
-    // item; null for a menu of its own (a bar, a pop-up, a menu not added).
+    // item; null for a menu of its own (a bar, a menu not added).
     BMenuItem* Superitem() const { return fSuperitem; }
     BMenu* Supermenu() const;
     menu_layout Layout() const { return fLayout; }
@@ -74,8 +74,8 @@ public:
     // when there is none.
     BMenuItem* FindShortcut(uint32 key, uint32 modifiers) const;
 
-    // The window the menu belongs to: the one its bar is in, or the one that
-    // tracks it while it is open. Items without a target send there.
+    // The window the menu belongs to: the one its bar is in; null while it
+    // is in none. Items without a target send there.
     BWindow* MenuWindow() const;
 
 protected:

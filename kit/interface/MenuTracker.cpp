@@ -19,6 +19,9 @@ namespace {
 // counts as the end of a drag rather than as a click.
 constexpr float kClickSlop = 3;
 
+// Posted to the tracker itself to show menus whose items changed.
+constexpr uint32 kMsgRefresh = '_MRF';
+
 // Locks the window behind a messenger for as long as it lives.
 class WindowLock {
 public:
@@ -54,12 +57,6 @@ MenuTracker::MenuTracker(BMenuBar* bar)
 {
 }
 
-MenuTracker::MenuTracker(BMenu* popUp)
-    : BHandler("menu tracker"),
-      fPopUp(popUp)
-{
-}
-
 MenuTracker::~MenuTracker()
 {
     Close();
@@ -76,8 +73,8 @@ MenuTracker::~MenuTracker()
 
 void MenuTracker::OpenTitle(int32 index, uint32 buttons)
 {
-    BWindow* owner = fBar != nullptr ? fBar->Window() : nullptr;
-    BMenuItem* title = fBar != nullptr ? fBar->ItemAt(index) : nullptr;
+    BWindow* owner = fBar->Window();
+    BMenuItem* title = fBar->ItemAt(index);
     if (owner == nullptr || title == nullptr || !title->IsEnabled() || IsOpen())
         return;
     Begin(owner, buttons);
@@ -86,20 +83,6 @@ void MenuTracker::OpenTitle(int32 index, uint32 buttons)
     fLevels.push_back(bar);
     static_cast<BMenu*>(fBar)->fTracker = this;
     SwitchTitle(index);
-}
-
-status_t MenuTracker::OpenPopUp(BWindow* owner, BPoint where, uint32 buttons, BRect clickToOpen,
-    bool deliversMessage)
-{
-    if (fPopUp == nullptr || owner == nullptr)
-        return B_BAD_VALUE;
-    if (IsOpen())
-        return B_BUSY;
-    Begin(owner, buttons);
-    fClickToOpen = clickToOpen;
-    fDeliversMessage = deliversMessage;
-    OpenLevel(fPopUp, where, BRect(where, where), false);
-    return B_OK;
 }
 
 void MenuTracker::Close()
@@ -123,12 +106,9 @@ void MenuTracker::Begin(BWindow* owner, uint32 buttons)
         if (current->what == B_MOUSE_DOWN)
             fPointer = current->GetPoint("screen_where", fPointer);
     fPressedAt = fPointer;
-    fClickToOpen = BRect();
     fSticky = buttons == 0;
     fMovedAway = false;
     fCloseOnRelease = false;
-    fDeliversMessage = true;
-    fChosen = nullptr;
     server.SetPointerGrab(BMessenger(this));
 }
 
@@ -141,11 +121,9 @@ void MenuTracker::End()
             fOwner->SetKeyboardGrab(nullptr);
         fOwner->RemoveHandler(this);
     }
-    // A bar's menus always belong to the bar's window; a pop-up belongs to
-    // the window only while it is open.
-    if (fPopUp != nullptr)
-        fOwner = nullptr;
+    fOwner = nullptr;
 }
+
 
 // #pragma mark - Input
 
@@ -162,6 +140,9 @@ void MenuTracker::MessageReceived(BMessage* message)
         case B_KEY_DOWN:
             if (IsOpen())
                 KeyDown(message);
+            break;
+        case kMsgRefresh:
+            RefreshStaleLevels();
             break;
         case B_KEY_UP:
         case B_UNMAPPED_KEY_DOWN:
@@ -244,7 +225,7 @@ void MenuTracker::Release(BPoint where)
     // This release ends the press that opened the menus: a click (no drag)
     // leaves them open for the next click.
     bool opening = !fSticky;
-    if (opening && (!fMovedAway || fClickToOpen.Contains(where))) {
+    if (opening && !fMovedAway) {
         fSticky = true;
         return;
     }
@@ -347,9 +328,9 @@ void MenuTracker::GoRight()
             return;
         }
     }
-    if (fBar == nullptr || fBar->CountItems() == 0)
-        return;
     int32 count = fBar->CountItems();
+    if (count == 0)
+        return;
     SwitchTitle((fLevels[0].selected + 1) % count);
     if (Deepest() > 0)
         SelectFirst(1);
@@ -362,9 +343,9 @@ void MenuTracker::GoLeft()
         CloseLevelsAfter(deepest - 1);
         return;
     }
-    if (fBar == nullptr || fBar->CountItems() == 0)
-        return;
     int32 count = fBar->CountItems();
+    if (count == 0)
+        return;
     SwitchTitle((fLevels[0].selected - 1 + count) % count);
     if (Deepest() > 0)
         SelectFirst(1);
@@ -396,11 +377,7 @@ void MenuTracker::CloseInnermost()
 
 void MenuTracker::Choose(BMenuItem* item)
 {
-    fChosen = item;
-    // Sent while the menus are still open, so that an item without a target
-    // still knows the window it belongs to.
-    if (fDeliversMessage)
-        item->Invoke();
+    item->Invoke();
     Close();
 }
 
@@ -591,26 +568,41 @@ int32 MenuTracker::FreeWindow()
 void MenuTracker::MenuChanged(BMenu* menu)
 {
     for (int32 i = 0; i <= Deepest(); i++) {
-        if (fLevels[static_cast<size_t>(i)].menu != menu)
+        Level& level = fLevels[static_cast<size_t>(i)];
+        if (level.menu != menu)
             continue;
         if (IsBar(i)) {
             Close();
             return;
         }
+        // The items below, and the highlighted one, may be gone already.
         CloseLevelsAfter(i);
-        if (!HasItems(menu)) {
+        for (int32 j = 0; j < menu->CountItems(); j++)
+            menu->ItemAt(j)->fSelected = false;
+        level.selected = -1;
+        if (!level.stale && Looper() != nullptr) {
+            level.stale = true;
+            Looper()->PostMessage(kMsgRefresh, this);
+        }
+        return;
+    }
+}
+
+void MenuTracker::RefreshStaleLevels()
+{
+    for (int32 i = 0; i <= Deepest(); i++) {
+        Level& level = fLevels[static_cast<size_t>(i)];
+        if (!level.stale)
+            continue;
+        level.stale = false;
+        if (!HasItems(level.menu)) {
             if (i == 0)
                 Close();
             else
                 CloseLevelsAfter(i - 1);
             return;
         }
-        Level& level = fLevels[static_cast<size_t>(i)];
-        for (int32 j = 0; j < menu->CountItems(); j++)
-            menu->ItemAt(j)->fSelected = false;
-        level.selected = -1;
         ShowLevel(level, level.frame.LeftTop(), level.frame, false);
-        return;
     }
 }
 

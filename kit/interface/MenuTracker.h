@@ -10,9 +10,9 @@
 // menus are shown in MenuWindows, which the tracker makes when first needed
 // and keeps, hidden, for the next time.
 //
-// The levels: for a bar, level 0 is the bar itself and level 1 the menu of
-// its highlighted title; for a pop-up menu, level 0 is that menu. Each
-// further level is the submenu of the highlighted item of the level before.
+// The levels: level 0 is the bar itself and level 1 the menu of its
+// highlighted title; each further level is the submenu of the highlighted
+// item of the level before.
 
 #include <vector>
 
@@ -30,7 +30,6 @@ struct MenuItemLook;
 class MenuTracker : public BHandler {
 public:
     explicit MenuTracker(BMenuBar* bar);
-    explicit MenuTracker(BMenu* popUp);
     ~MenuTracker() override;
     MenuTracker(const MenuTracker&) = delete;
     MenuTracker& operator=(const MenuTracker&) = delete;
@@ -40,22 +39,14 @@ public:
     // Opens the menu of the bar's title after a press on it; `buttons` are
     // the buttons held (0 when opened otherwise).
     void OpenTitle(int32 index, uint32 buttons);
-    // Opens the pop-up menu with its left-top corner at a screen point,
-    // tracked in `owner` (which must be running and locked by the caller).
-    // A release within `clickToOpen` (screen) leaves it open. Choosing sends
-    // the item's message only when `deliversMessage`; Chosen() tells either way.
-    status_t OpenPopUp(BWindow* owner, BPoint where, uint32 buttons, BRect clickToOpen,
-        bool deliversMessage);
     // Closes every open menu without choosing anything.
     void Close();
 
     bool IsOpen() const { return !fLevels.empty(); }
-    BWindow* Owner() const { return fOwner; }
-    // The item chosen since the menus were last opened, null for none.
-    BMenuItem* Chosen() const { return fChosen; }
 
-    // Called by a menu whose items changed: what is open of it is shown
-    // anew, the menus below it close.
+    // Called by a menu whose items changed: the menus below it close at
+    // once; it is shown anew once the window's thread is done with the
+    // change (a list rebuilt item by item shows only its end result).
     void MenuChanged(BMenu* menu);
     // Called by a menu that is being deleted: it and the menus below close.
     void MenuGone(BMenu* menu);
@@ -66,6 +57,7 @@ private:
         BRect frame;           // on the screen; for the bar see LevelFrame
         int32 selected = -1;
         int32 window = -1;     // index into fWindows, -1 for the bar
+        bool stale = false;    // its items changed since it was shown
     };
     struct Hit {
         int32 level = -1;
@@ -103,23 +95,20 @@ private:
     void CloseLevelsAfter(int32 level);
     void ShowLevel(Level& level, BPoint leftTop, BRect avoid, bool besides);
     void HideWindow(int32 window);
+    void RefreshStaleLevels();
     int32 FreeWindow();
 
     static bool HasItems(const BMenu* menu);
     static std::vector<MenuItemLook> LooksOf(BMenu* menu, BRect bounds, const BFont& font);
 
-    BMenuBar* fBar = nullptr;
-    BMenu* fPopUp = nullptr;
-    BWindow* fOwner = nullptr;
+    BMenuBar* fBar;
+    BWindow* fOwner = nullptr;   // while open
     std::vector<Level> fLevels;
     std::vector<BMessenger> fWindows;
     uint32 fButtons = 0;
     BPoint fPointer;
     BPoint fPressedAt;
-    BRect fClickToOpen;
     bool fSticky = false;            // opened by a click: stays open between clicks
     bool fMovedAway = false;         // the pointer left where the opening press was
     bool fCloseOnRelease = false;    // pressed on the open title again
-    bool fDeliversMessage = true;
-    BMenuItem* fChosen = nullptr;
 };

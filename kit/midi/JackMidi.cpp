@@ -26,6 +26,10 @@ constexpr bigtime_t kRetryInterval = 1000000;
 // port is then left alone rather than freed under its feet.
 constexpr bigtime_t kCycleWait = 500000;
 
+// A connection shows in the server's graph from the next period on; until
+// then a link just made stands on the word of jack_connect.
+constexpr uint64 kGraphSettleCycles = 4;
+
 // libjack reports every failed attempt to reach a server on stderr; a
 // missing server is an ordinary state for this program.
 void quiet(const char*)
@@ -115,6 +119,7 @@ void JackMidi::CloseClient()
         std::lock_guard hold(fLock);
         client = std::move(fClient);
         gone.swap(fConsumers);
+        fLinkedAt.clear();
         std::lock_guard holdOutputs(fOutputsLock);
         outputs.swap(fOutputs);
         for (auto& slot : fSlots)
@@ -181,7 +186,10 @@ status_t JackMidi::Connect(const BMidiLocalProducer& producer, SystemConsumer& c
     if (output == nullptr)
         return B_NO_MEMORY;
     int result = jack_connect(fClient.get(), jack_port_name(output->Port()), target.PortName());
-    return result == 0 || result == EEXIST ? B_OK : B_ERROR;
+    if (result != 0 && result != EEXIST)
+        return B_ERROR;
+    fLinkedAt[{&producer, target.PortName()}] = fCycles.load();
+    return B_OK;
 }
 
 void JackMidi::Disconnect(const BMidiLocalProducer& producer, SystemConsumer& consumer)
@@ -190,6 +198,7 @@ void JackMidi::Disconnect(const BMidiLocalProducer& producer, SystemConsumer& co
     std::lock_guard hold(fLock);
     if (fClient == nullptr || fServerGone.load())
         return;
+    fLinkedAt.erase({&producer, target.PortName()});
     jack_port_t* port = ExistingPort(producer);
     if (port != nullptr)
         jack_disconnect(fClient.get(), jack_port_name(port), target.PortName());
@@ -202,7 +211,12 @@ bool JackMidi::IsLinked(const BMidiLocalProducer& producer, const SystemConsumer
     if (fClient == nullptr || fServerGone.load() || target.IsGone())
         return false;
     jack_port_t* port = ExistingPort(producer);
-    return port != nullptr && jack_port_connected_to(port, target.PortName()) != 0;
+    if (port == nullptr)
+        return false;
+    if (jack_port_connected_to(port, target.PortName()) != 0)
+        return true;
+    auto made = fLinkedAt.find({&producer, target.PortName()});
+    return made != fLinkedAt.end() && fCycles.load() - made->second < kGraphSettleCycles;
 }
 
 void JackMidi::Send(const BMidiLocalProducer& producer, const MidiMessage& message)
@@ -226,6 +240,7 @@ void JackMidi::ProducerEnded(const BMidiLocalProducer& producer)
         fSlots[output->Slot()].store(nullptr);
     }
     std::lock_guard hold(fLock);
+    std::erase_if(fLinkedAt, [&producer](const auto& link) { return link.first.first == &producer; });
     if (fClient == nullptr)
         return;   // closed meanwhile: the process thread and the port went with it
     if (!WaitForCycles(2)) {

@@ -49,6 +49,7 @@ private:
     using OutputMap = std::map<const BMidiLocalProducer*, std::unique_ptr<JackOutput>>;
 
     static constexpr size_t kMaxOutputs = 64;
+    using LinkKey = std::pair<const BMidiLocalProducer*, std::string>;
 
     // The background thread.
     void Run();
@@ -80,6 +81,9 @@ private:
     std::mutex fLock;
     ClientHandle fClient;
     std::vector<JackConsumer*> fConsumers;   // the registry holds their references
+    // The period count at which each link was made: the server shows a new
+    // connection to its clients only from a later period on.
+    std::map<LinkKey, uint64> fLinkedAt;
     uint64 fScannedVersion = 0;
     std::atomic<uint64> fGraphVersion{1};    // bumped when ports or clients come or go
 

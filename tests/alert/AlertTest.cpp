@@ -200,7 +200,9 @@ TEST(AlertTest, QuittingAWindowThatWaitsInGoClosesTheAlert)
     else
         quitter.join();
     ASSERT_TRUE(finished) << "quitting a window that waits in Go() deadlocked";
-    ASSERT_TRUE(desktop.WaitIdle());
+    bigtime_t deadline = system_time() + kPatience;
+    while (alert.IsValid() && system_time() < deadline)
+        snooze(1000);
     EXPECT_FALSE(alert.IsValid()) << "the alert outlived the question";
 }
 
@@ -275,6 +277,9 @@ TEST(AlertTest, GoWithAnInvokerReturnsAtOnceAndSendsTheChoice)
     EXPECT_EQ(target->count, 1);
     EXPECT_EQ(target->which, 1);
     EXPECT_EQ(target->tag, 77) << "the invoker's own fields are kept";
+    bigtime_t deadline = system_time() + kPatience;
+    while (alertMessenger.IsValid() && system_time() < deadline)
+        snooze(1000);
     EXPECT_FALSE(alertMessenger.IsValid()) << "the alert quits after answering";
     target->Lock();
     target->Quit();
@@ -501,6 +506,9 @@ TEST(AlertTest, ScreenshotsOfAStopAndAnInfoAlert)
             EXPECT_GT(middle.blue, 150) << "blue information disc";
         }
         EXPECT_TRUE(TestDesktop::WritePng(image, ScreenshotPath(shot.file)));
+        std::string zoomed = std::string("zoomed-") + shot.file;
+        EXPECT_TRUE(TestDesktop::WritePng(Zoomed(image, BRect(0, 0, 59, 47), 8),
+            ScreenshotPath(zoomed)));
         desktop.PressKey(B_ENTER_KEY);
         EXPECT_GE(go.Answer(), 0);
     }

@@ -35,6 +35,11 @@ public:
         fThread = std::thread([alert, promise = std::move(promise)]() mutable {
             promise.set_value(alert->Go());
         });
+        // Go() shows the alert from the other thread: the test goes on once
+        // it is on screen.
+        bigtime_t deadline = system_time() + kPatience;
+        while (!IsShown() && system_time() < deadline)
+            snooze(500);
     }
     ~AsyncGo()
     {
@@ -62,6 +67,17 @@ public:
     }
 
 private:
+    bool IsShown() const
+    {
+        if (fAlert.LockTargetWithTimeout(100000) != B_OK)
+            return false;
+        BLooper* looper = nullptr;
+        fAlert.Target(&looper);
+        bool shown = !static_cast<BWindow*>(looper)->IsHidden();
+        looper->Unlock();
+        return shown;
+    }
+
     BMessenger fAlert;
     std::future<int32> fAnswer;
     std::thread fThread;
@@ -115,6 +131,24 @@ inline std::string ScreenshotPath(const std::string& leaf)
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return (folder / leaf).string();
+}
+
+// A part of an image enlarged, each pixel a square of `factor` pixels, so
+// that a person can judge small pictures.
+inline TestImage Zoomed(const TestImage& image, BRect area, int32 factor)
+{
+    TestImage zoomed;
+    zoomed.width = (area.IntegerWidth() + 1) * factor;
+    zoomed.height = (area.IntegerHeight() + 1) * factor;
+    zoomed.pixels.resize(static_cast<size_t>(zoomed.width) * zoomed.height);
+    for (int32 y = 0; y < zoomed.height; y++)
+        for (int32 x = 0; x < zoomed.width; x++) {
+            int32 sx = static_cast<int32>(area.left) + x / factor;
+            int32 sy = static_cast<int32>(area.top) + y / factor;
+            zoomed.pixels[static_cast<size_t>(y) * zoomed.width + x] = image.Contains(sx, sy)
+                ? image.pixels[static_cast<size_t>(sy) * image.width + sx] : 0;
+        }
+    return zoomed;
 }
 
 // The centre of a button, in its own coordinates.

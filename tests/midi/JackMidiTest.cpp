@@ -55,6 +55,14 @@ protected:
         return true;
     }
 
+    int32 CountConnections() const
+    {
+        BList connections = fProducer->Connections();
+        for (int32 i = 0; i < connections.CountItems(); i++)
+            static_cast<BMidiConsumer*>(connections.ItemAt(i))->Release();
+        return connections.CountItems();
+    }
+
     // The names of the system consumers once there are `count`, bounded.
     std::vector<std::string> RemoteConsumerNames(size_t count)
     {
@@ -90,7 +98,13 @@ TEST_F(JackMidiTest, TheLinkCheckFindsTheSynthsClientAndItsNotesArrive)
     ASSERT_NE(consumer, nullptr);
     EXPECT_STREQ(consumer->Name(), "Klangwerk");
     EXPECT_TRUE(consumer->IsRemote());
+    // The server shows a new connection to its clients a period later.
+    auto deadline = std::chrono::steady_clock::now() + kLinkBound;
+    while (synth.ConnectionsOf(0).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(synth.ConnectionsOf(0), std::vector<std::string>{"Tamborix:Tamborix"});
+    EXPECT_TRUE(FindKlangwerk(fProducer.get()));
+    EXPECT_EQ(CountConnections(), 1);
 
     fProducer->SprayNoteOn(10, 36, 100, system_time());
     fProducer->SprayNoteOff(10, 36, 64, system_time());

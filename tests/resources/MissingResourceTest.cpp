@@ -189,6 +189,21 @@ TEST(MissingResource, AsksTheApplicationToQuit)
     EXPECT_TRUE(app.HasEnded(5000000)) << "the application still runs";
 }
 
+// At start-up the background is fetched before the loop runs: the quit
+// request waits in the queue and ends the run before anything else.
+TEST(MissingResource, AMissingPictureBeforeTheLoopRunsEndsTheRunAtOnce)
+{
+    App app;
+    RecordedReports reports;
+    EXPECT_EQ(App::FetchResourceBitmap("no_such_picture"), nullptr);
+    std::future<void> ran = std::async(std::launch::async, [&] { app.Run(); });
+    bool ended = ran.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!ended)
+        app.PostMessage(B_QUIT_REQUESTED);
+    ran.wait();
+    EXPECT_TRUE(ended) << "the application ran on";
+}
+
 TEST(MissingResource, AFoundPictureLeavesTheApplicationRunning)
 {
     RunningApp app;

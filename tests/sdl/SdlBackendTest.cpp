@@ -152,6 +152,9 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
         },
         10000000);
     EXPECT_TRUE(shown) << "the window's pixels are not on the X screen";
+    printf("w=%d h=%d png=%d\n", screen.width, screen.height, TestDesktop::WritePng(screen, "/tmp/tbx-sdl-root.png"));
+    printf("pixel %08x\n", screen.pixels.empty() ? 0 : screen.pixels[130 * 1024 + 150]);
+    system(("ls -la " + directory.Path() + "; cat " + directory.Path() + "/xwd.log").c_str());
     EXPECT_EQ(screen.CountColor(kRed, BRect(120, 110, 129, 119)), 100);
     EXPECT_EQ(screen.CountColor(kGreen), 100 * 60 - 100);
 

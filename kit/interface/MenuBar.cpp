@@ -1,7 +1,9 @@
 #include "MenuBar.h"
 
+#include <cctype>
 #include <cmath>
 
+#include "Keys.h"
 #include "MenuItem.h"
 #include "MenuMetrics.h"
 #include "MenuRenderer.h"
@@ -112,6 +114,23 @@ int32 BMenuBar::TitleAt(BPoint where) const
 bool BMenuBar::IsTracking() const
 {
     return fRootTracker->IsOpen();
+}
+
+bool BMenuBar::InvokeShortcut(BMessage* keyDown)
+{
+    uint32 modifiers = static_cast<uint32>(keyDown->GetInt32("modifiers", 0));
+    if ((modifiers & B_COMMAND_KEY) == 0)
+        return false;
+    if (static_cast<uint32>(keyDown->GetInt32("key", 0)) == B_ESCAPE_KEY) {
+        fRootTracker->OpenFromKeyboard();
+        return true;
+    }
+    uint32 key = static_cast<uint32>(std::tolower(keyDown->GetInt32("raw_char", 0)));
+    BMenuItem* item = FindShortcut(key, modifiers);
+    if (item == nullptr)
+        return false;
+    item->Invoke();
+    return true;
 }
 
 void BMenuBar::ItemsChanged()

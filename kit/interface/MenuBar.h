@@ -10,8 +10,9 @@
 //   next title's menu), Left closes one (or goes to the previous title),
 //   Enter or Space chooses, Escape closes the innermost menu; shortcuts
 //   still work (the menus close first).
-// Disabled items are never highlighted nor chosen. The menus close as well
-// when the window stops being the active one.
+// Ctrl+Escape opens the first menu from the keyboard. Disabled items are
+// never highlighted nor chosen. The menus close as well when the window
+// stops being the active one.
 //
 // Size: the bar's height follows its font (the plain font) at construction;
 // with resizeToFit, attaching it makes it as wide as its parent when it
@@ -44,6 +45,11 @@ public:
     int32 TitleAt(BPoint where) const;
     // Whether a menu of the bar is open.
     bool IsTracking() const;
+
+    // For the window, with a key-down that has the command key held (before
+    // the key reaches any view): opens the first menu on Ctrl+Escape, or
+    // chooses the enabled item whose shortcut it is. Whether it took the key.
+    bool InvokeShortcut(BMessage* keyDown);
 
 protected:
     void ItemsChanged() override;

@@ -85,6 +85,15 @@ void MenuTracker::OpenTitle(int32 index, uint32 buttons)
     SwitchTitle(index);
 }
 
+void MenuTracker::OpenFromKeyboard()
+{
+    for (int32 i = 0; i < fBar->CountItems() && !IsOpen(); i++)
+        if (fBar->ItemAt(i)->IsEnabled())
+            OpenTitle(i, 0);
+    if (IsOpen() && Deepest() > 0)
+        SelectFirst(1);
+}
+
 void MenuTracker::Close()
 {
     if (!IsOpen())
@@ -259,8 +268,13 @@ void MenuTracker::KeyDown(BMessage* message)
 {
     uint32 modifiers = static_cast<uint32>(message->GetInt32("modifiers", 0));
     if ((modifiers & B_COMMAND_KEY) != 0) {
-        // A shortcut: the menus close and the window handles the key as if
-        // they had never been open.
+        // Ctrl+Escape, which opens the menus, closes them again; any other
+        // shortcut closes them and the window handles the key as if they had
+        // never been open.
+        if (static_cast<uint32>(message->GetInt32("key", 0)) == B_ESCAPE_KEY) {
+            Close();
+            return;
+        }
         BWindow* owner = fOwner;
         BMessage key(*message);
         Close();

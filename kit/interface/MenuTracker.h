@@ -39,6 +39,8 @@ public:
     // Opens the menu of the bar's title after a press on it; `buttons` are
     // the buttons held (0 when opened otherwise).
     void OpenTitle(int32 index, uint32 buttons);
+    // Opens the first menu that can be opened, its first item highlighted.
+    void OpenFromKeyboard();
     // Closes every open menu without choosing anything.
     void Close();
 

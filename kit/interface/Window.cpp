@@ -9,7 +9,6 @@
 #include "Canvas.h"
 #include "DisplayServer.h"
 #include "MenuBar.h"
-#include "MenuItem.h"
 #include "Messenger.h"
 #include "OS.h"
 #include "View.h"
@@ -728,12 +727,8 @@ bool BWindow::HandleShortcut(BMessage* message)
     if ((mods & B_COMMAND_KEY) == 0)
         return false;
     uint32 key = static_cast<uint32>(std::tolower(message->GetInt32("raw_char", 0)));
-    if (fKeyMenuBar != nullptr) {
-        if (BMenuItem* item = fKeyMenuBar->FindShortcut(key, mods)) {
-            item->Invoke();
-            return true;
-        }
-    }
+    if (fKeyMenuBar != nullptr && fKeyMenuBar->InvokeShortcut(message))
+        return true;
     for (const std::unique_ptr<Shortcut>& s : fShortcuts) {
         if (s->key == key && (mods & (B_SHIFT_KEY | B_OPTION_KEY)) == s->modifiers) {
             s->target.SendMessage(s->message.get());

@@ -2,6 +2,8 @@
 // Helpers of the file panel tests: a folder tree to browse, a looper that
 // keeps what the panel sends, and the gestures on the panel's parts.
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -15,12 +17,25 @@
 #include "OS.h"
 #include "TempDirectory.h"
 #include "TestDesktop.h"
+#include "View.h"
 
 namespace filepanel_test {
 
 inline constexpr bigtime_t kPatience = 5000000;
 inline constexpr uint32 kOpenCode = 'OpeF';
 inline constexpr uint32 kSaveCode = 'SavF';
+// Raw codes of keys the key header has no name for.
+inline constexpr uint32 kHomeKey = 0x20;
+inline constexpr uint32 kEndKey = 0x35;
+inline constexpr uint32 kPageDownKey = 0x36;
+
+// Counts the presses that reach it.
+class CountingView : public BView {
+public:
+    explicit CountingView(BRect frame) : BView(frame, "counting", B_FOLLOW_ALL, B_WILL_DRAW) {}
+    void MouseDown(BPoint) override { presses++; }
+    std::atomic<int32> presses{0};
+};
 
 // Keeps a copy of every message it gets.
 class Recorder : public BLooper {
@@ -177,13 +192,6 @@ inline void TypeText(TestDesktop& desktop, const std::string& text)
         desktop.PressKey(0x3c, 0, text.substr(i, next - i).c_str());
         i = next;
     }
-}
-
-// A second double-click must not join the previous one's clicks.
-inline void ForgetClicks(TestDesktop& desktop)
-{
-    desktop.MoveTo(BPoint(1000, 760));
-    desktop.Click(BPoint(1000, 760));
 }
 
 template <typename Condition>

@@ -126,6 +126,22 @@ TEST_F(MenuKeyboard, EscapeClosesTheInnermostMenuWithoutChoosing)
     EXPECT_EQ(fixture.content->Keys(), std::vector<std::string>{"s"});
 }
 
+TEST_F(MenuKeyboard, ControlEscapeOpensTheFirstMenuAndClosesItAgain)
+{
+    desktop.PressKey(B_ESCAPE_KEY, kCtrl);
+    ASSERT_EQ(CountOpenMenus(), 1);
+    EXPECT_TRUE(fixture.bar->ItemAt(0)->IsSelected());
+    EXPECT_TRUE(Item("New")->IsSelected());
+    desktop.PressKey(B_ESCAPE_KEY, kCtrl);
+    EXPECT_EQ(CountOpenMenus(), 0);
+
+    desktop.PressKey(B_ESCAPE_KEY, kCtrl);
+    desktop.PressKey(B_DOWN_ARROW_KEY);
+    desktop.PressKey(B_ENTER_KEY);
+    EXPECT_EQ(Sent(kOpen), 1);
+    EXPECT_TRUE(fixture.content->Keys().empty());
+}
+
 // #pragma mark - Shortcuts
 
 struct ShortcutCase {
@@ -135,6 +151,11 @@ struct ShortcutCase {
     const char* bytes;   // as the keyboard types them; null: from the key
     uint32 expected;     // 0: nothing is chosen
 };
+
+void PrintTo(const ShortcutCase& shortcut, std::ostream* out)
+{
+    *out << shortcut.what;
+}
 
 class MenuShortcut : public MenuKeyboard, public ::testing::WithParamInterface<ShortcutCase> {
 };

@@ -77,7 +77,18 @@ uint32 BigEndian32(const unsigned char* p)
     return (uint32(p[0]) << 24) | (uint32(p[1]) << 16) | (uint32(p[2]) << 8) | uint32(p[3]);
 }
 
-// Reads an X window dump of the root window (32 bits a pixel, TrueColor).
+int MaskShift(uint32 mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        shift++;
+    }
+    return shift;
+}
+
+// Reads an X window dump of a TrueColor or DirectColor screen (with an
+// identity colour map), 3 or 4 bytes a pixel.
 bool ReadXwd(const std::string& path, TestImage* image)
 {
     std::ifstream file(path, std::ios::binary);
@@ -89,22 +100,31 @@ bool ReadXwd(const std::string& path, TestImage* image)
     uint32 width = BigEndian32(&data[16]);
     uint32 height = BigEndian32(&data[20]);
     uint32 byteOrder = BigEndian32(&data[28]);
-    uint32 bitsPerPixel = BigEndian32(&data[44]);
     uint32 bytesPerLine = BigEndian32(&data[48]);
+    uint32 redMask = BigEndian32(&data[56]);
+    uint32 greenMask = BigEndian32(&data[60]);
+    uint32 blueMask = BigEndian32(&data[64]);
     uint32 colors = BigEndian32(&data[76]);
     size_t pixels = header + static_cast<size_t>(colors) * 12;
-    if (bitsPerPixel != 32 || data.size() < pixels + static_cast<size_t>(bytesPerLine) * height)
+    uint32 bytesPerPixel = width != 0 ? bytesPerLine / width : 0;
+    if ((bytesPerPixel != 3 && bytesPerPixel != 4)
+        || data.size() < pixels + static_cast<size_t>(bytesPerLine) * height)
         return false;
     image->width = static_cast<int32>(width);
     image->height = static_cast<int32>(height);
     image->pixels.resize(static_cast<size_t>(width) * height);
     for (uint32 y = 0; y < height; y++)
         for (uint32 x = 0; x < width; x++) {
-            const unsigned char* p = &data[pixels + y * bytesPerLine + x * 4];
-            uint32 value = byteOrder == 0
-                ? (uint32(p[3]) << 24) | (uint32(p[2]) << 16) | (uint32(p[1]) << 8) | p[0]
-                : BigEndian32(p);
-            image->pixels[y * width + x] = value | 0xff000000;
+            const unsigned char* p = &data[pixels + y * bytesPerLine + x * bytesPerPixel];
+            uint32 value = 0;
+            for (uint32 i = 0; i < bytesPerPixel; i++) {
+                uint32 byte = byteOrder == 0 ? p[bytesPerPixel - 1 - i] : p[i];
+                value = (value << 8) | byte;
+            }
+            uint32 red = (value & redMask) >> MaskShift(redMask);
+            uint32 green = (value & greenMask) >> MaskShift(greenMask);
+            uint32 blue = (value & blueMask) >> MaskShift(blueMask);
+            image->pixels[y * width + x] = 0xff000000 | (red << 16) | (green << 8) | blue;
         }
     return true;
 }
@@ -152,9 +172,8 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
         },
         10000000);
     EXPECT_TRUE(shown) << "the window's pixels are not on the X screen";
-    printf("w=%d h=%d png=%d\n", screen.width, screen.height, TestDesktop::WritePng(screen, "/tmp/tbx-sdl-root.png"));
-    printf("pixel %08x\n", screen.pixels.empty() ? 0 : screen.pixels[130 * 1024 + 150]);
-    system(("ls -la " + directory.Path() + "; cat " + directory.Path() + "/xwd.log").c_str());
+    if (!shown)
+        TestDesktop::WritePng(screen, directory / "root.png");
     EXPECT_EQ(screen.CountColor(kRed, BRect(120, 110, 129, 119)), 100);
     EXPECT_EQ(screen.CountColor(kGreen), 100 * 60 - 100);
 

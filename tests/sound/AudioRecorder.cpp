@@ -49,6 +49,20 @@ int64_t AudioRecorder::TimeOf(size_t sample) const
     return period.time + static_cast<int64_t>(sample - period.firstSample) * 1000000 / fSampleRate;
 }
 
+bool AudioRecorder::StalledBefore(size_t sample, int64_t span, int64_t slack) const
+{
+    const int64_t period = int64_t(PrivateJack::kPeriod) * 1000000 / fSampleRate;
+    const int64_t end = TimeOf(sample);
+    size_t count = fPeriodCount.load();
+    for (size_t i = 1; i < count; i++) {
+        if (fPeriods[i].time < end - span || fPeriods[i - 1].time > end)
+            continue;
+        if (fPeriods[i].time - fPeriods[i - 1].time > period + slack)
+            return true;
+    }
+    return false;
+}
+
 int AudioRecorder::Process(jack_nframes_t frames, void* data)
 {
     auto* self = static_cast<AudioRecorder*>(data);

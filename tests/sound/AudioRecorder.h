@@ -30,6 +30,11 @@ public:
     const std::vector<float>& Samples() const { return fSamples; }
     // The system_time() of a recorded sample.
     int64_t TimeOf(size_t sample) const;
+    // Whether some period in the span before the sample came later after
+    // its predecessor than a period lasts plus the slack: the server
+    // stalled there, and the moment the sample sounded says nothing about
+    // the events that caused it.
+    bool StalledBefore(size_t sample, int64_t span, int64_t slack) const;
 
 private:
     struct Period {

@@ -41,9 +41,15 @@ constexpr bigtime_t kBeat = 60'000'000 / kSpeed;
 // in a single period). A wrong tempo, a lost or doubled hit, or hits that
 // wander with a drifting clock estimate are all far outside it.
 constexpr bigtime_t kIntervalTolerance = 20'000;
-// On a quiet moment the hits sit within a synthesizer period (1.3 ms) of
-// the grid; the median interval shows that, past the occasional stall.
-constexpr bigtime_t kMedianTolerance = 3'000;
+// Where the server kept its periods, the hits sit within a synthesizer
+// period (1.3 ms, FluidSynth starts a note at the start of the period it
+// arrives in) plus the song's own timing of the grid.
+constexpr bigtime_t kCleanTolerance = 3'000;
+// A hit is judged by the tight bound only when no period in this span
+// before it came late by more than the slack: an event goes out in the
+// period after its stamp, and the synthesizer sounds it in that period.
+constexpr bigtime_t kStallSpan = 5'000;
+constexpr bigtime_t kStallSlack = 1'000;
 // A kick and a snare together are much brighter than a kick alone
 // (measured: several times).
 constexpr float kSnareBrightness = 2.0f;
@@ -220,6 +226,15 @@ TEST_F(DrumSoundTest, APlayedBeatSoundsOnTimeWithEveryHitAndNothingElse)
     std::vector<bigtime_t> deviations;
     for (size_t i = 1; i < times.size(); i++)
         deviations.push_back(times[i] - times[i - 1] - kBeat);
+    std::vector<bigtime_t> kickStamps;
+    for (auto [note, stamp] : stamps) {
+        if (note == kBassDrum)
+            kickStamps.push_back(stamp);
+    }
+    std::vector<bigtime_t> stampDeviations;
+    for (size_t i = 1; i < kickStamps.size(); i++)
+        stampDeviations.push_back(kickStamps[i] - kickStamps[i - 1] - kBeat);
+    std::printf("time stamp interval deviations (us):%s\n", Join(stampDeviations).c_str());
     std::vector<bigtime_t> latencies;
     for (size_t i = 0, hit = 0; i < stamps.size() && hit < times.size(); i++) {
         if (stamps[i].first == kBassDrum)
@@ -232,13 +247,19 @@ TEST_F(DrumSoundTest, APlayedBeatSoundsOnTimeWithEveryHitAndNothingElse)
     std::printf("brightness of the hits:%s\n", brightness.c_str());
 
     ASSERT_EQ(onsets.size(), size_t(kBeats)) << "a hit is missing or one too many sounded";
-    for (size_t i = 0; i < deviations.size(); i++)
+    std::vector<bool> clean;
+    for (const Onset& onset : onsets)
+        clean.push_back(!fRecorder.StalledBefore(onset.sample, kStallSpan, kStallSlack));
+    int judged = 0;
+    for (size_t i = 0; i < deviations.size(); i++) {
         EXPECT_LE(std::abs(deviations[i]), kIntervalTolerance) << "interval " << i + 1;
-    std::vector<bigtime_t> sorted = deviations;
-    std::transform(sorted.begin(), sorted.end(), sorted.begin(),
-        [](bigtime_t value) { return std::abs(value); });
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_LE(sorted[sorted.size() / 2], kMedianTolerance);
+        if (clean[i] && clean[i + 1]) {
+            judged++;
+            EXPECT_LE(std::abs(deviations[i]), kCleanTolerance) << "interval " << i + 1;
+        }
+    }
+    std::printf("intervals between hits without a server stall: %d of %zu\n", judged,
+        deviations.size());
 
     float loudestKickAlone = 0.0f;
     float dullestWithSnare = onsets[1].brightness;

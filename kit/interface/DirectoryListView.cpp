@@ -427,11 +427,7 @@ void DirectoryListView::KeyDown(const char* bytes, int32 numBytes)
     }
     if (numBytes == 1 && HandleNavigationKey(bytes[0]))
         return;
-    if (numBytes == 1 && bytes[0] == B_ENTER && fSelection >= 0) {
-        Notify(kInvoked, fSelection);
-        return;
-    }
-    bool printable = numBytes > 1 || (static_cast<unsigned char>(bytes[0]) > 0x20
+    bool printable = numBytes > 1 || (static_cast<unsigned char>(bytes[0]) >= 0x20
         && bytes[0] != B_DELETE);
     if (printable) {
         bigtime_t when = message != nullptr ? message->GetInt64("when", system_time()) : system_time();

@@ -6,7 +6,8 @@
 //
 // It tells its window through messages: kSelectionChanged when the
 // selection moves ("index", -1 for none) and kInvoked when a row is
-// double-clicked or Enter is typed on it ("index").
+// double-clicked ("index"). Enter goes on to the window, whose default
+// button decides what it means.
 //
 // Keys with the focus: Up, Down, Page Up, Page Down, Home and End move the
 // selection; typing selects the first row whose name starts with what was

@@ -8,7 +8,6 @@ namespace {
 
 constexpr float kPadding = 7;
 constexpr float kSeparatorWidth = 14;
-constexpr const char* kSeparator = "\xe2\x80\xba";   // ›
 constexpr const char* kEllipsis = "\xe2\x80\xa6";    // …
 
 }   // namespace
@@ -83,21 +82,25 @@ std::vector<PathBar::Segment> PathBar::Segments() const
 void PathBar::Draw(BRect)
 {
     std::vector<Segment> segments = Segments();
-    font_height metrics;
-    GetFontHeight(&metrics);
-    BRect bounds = Bounds();
-    float baseline = std::floor(
-        bounds.top + (bounds.Height() + 1 - (metrics.ascent + metrics.descent)) / 2 + metrics.ascent);
     for (size_t i = 0; i < segments.size(); i++) {
         DrawSegment(segments[i], i + 1 == segments.size(), static_cast<int32>(i) == fPressed);
-        if (i + 1 < segments.size()) {
-            SetHighColor(tint_color(ViewColor(), B_DARKEN_3_TINT));
-            SetDrawingMode(B_OP_OVER);
-            float x = segments[i].frame.right + 1 + (kSeparatorWidth - StringWidth(kSeparator)) / 2;
-            DrawString(kSeparator, BPoint(std::floor(x), baseline));
-            SetDrawingMode(B_OP_COPY);
-        }
+        if (i + 1 < segments.size())
+            DrawSeparator(segments[i].frame.right + 1);
     }
+}
+
+void PathBar::DrawSeparator(float left)
+{
+    // A small chevron pointing on to the next folder down.
+    BRect bounds = Bounds();
+    float x = std::floor(left + kSeparatorWidth / 2 - 1.5f) + 0.5f;
+    float y = std::floor((bounds.top + bounds.bottom) / 2) + 0.5f;
+    PushState();
+    SetHighColor(tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_4_TINT));
+    SetPenSize(1.5f);
+    StrokeLine(BPoint(x, y - 4), BPoint(x + 3.5f, y));
+    StrokeLine(BPoint(x + 3.5f, y), BPoint(x, y + 4));
+    PopState();
 }
 
 void PathBar::DrawSegment(const Segment& segment, bool current, bool pressed)

@@ -37,6 +37,7 @@ private:
     std::vector<Segment> AllSegments() const;
     float SegmentWidth(const std::string& label) const;
     void DrawSegment(const Segment& segment, bool current, bool pressed);
+    void DrawSeparator(float left);
 
     std::string fPath;
     int32 fPressed = -1;

@@ -216,7 +216,14 @@ void SdlBackend::CreateWindow(const BackendWindow& state)
     uint32 flags = SDL_WINDOW_HIDDEN;
     if (state.look == B_NO_BORDER_WINDOW_LOOK)
         flags |= SDL_WINDOW_BORDERLESS;
-    if (window_feel_tier(state.feel) == 1)
+    // A borderless floating window that takes no focus is an open menu: the
+    // window manager leaves it alone (placed exactly, above everything,
+    // never focused).
+    bool menu = state.look == B_NO_BORDER_WINDOW_LOOK && window_feel_tier(state.feel) == 1
+        && (state.flags & B_AVOID_FOCUS) != 0;
+    if (menu)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP;
+    else if (window_feel_tier(state.feel) == 1)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_UTILITY;
     if ((state.flags & B_AVOID_FOCUS) != 0)
         flags |= SDL_WINDOW_SKIP_TASKBAR;

@@ -918,10 +918,28 @@ Painter* BView::BeginDrawing()
     return painter;
 }
 
-void BView::EndDrawing()
+void BView::EndDrawing(BRect touched)
 {
-    if (fUpdateClip == nullptr)
-        fCanvas->AddDrawn(fDrawingClip);
+    // Only what the primitive can have touched is copied to the screen: a
+    // small drawing in a large view costs a small copy.
+    if (fUpdateClip != nullptr)
+        return;
+    float margin = std::ceil(fState.penSize / 2) + 1;
+    touched.OffsetBy(OffsetInCanvas() + fState.origin);
+    touched.InsetBy(-margin, -margin);
+    BRegion drawn = fDrawingClip;
+    drawn.IntersectWith(touched);
+    fCanvas->AddDrawn(drawn);
+}
+
+BRect BView::BoundsOf(const std::vector<BPoint>& points)
+{
+    if (points.empty())
+        return BRect();
+    BRect bounds(points[0], points[0]);
+    for (const BPoint& point : points)
+        bounds = bounds | BRect(point, point);
+    return bounds;
 }
 
 void BView::StrokeLine(BPoint to, pattern p)
@@ -938,7 +956,8 @@ void BView::StrokeLine(BPoint from, BPoint to, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokeLine(from, to, p);
-        EndDrawing();
+        EndDrawing(BRect(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+            std::max(from.y, to.y)));
     }
 }
 
@@ -950,7 +969,7 @@ void BView::StrokeRect(BRect rect, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokeRect(rect, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -962,7 +981,7 @@ void BView::FillRect(BRect rect, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillRect(rect, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -974,7 +993,7 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokeRoundRect(rect, xRadius, yRadius, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -986,7 +1005,7 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillRoundRect(rect, xRadius, yRadius, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -998,7 +1017,7 @@ void BView::StrokeEllipse(BRect rect, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokeEllipse(rect, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -1016,7 +1035,7 @@ void BView::FillEllipse(BRect rect, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillEllipse(rect, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -1034,7 +1053,7 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokeArc(rect, startAngle, arcAngle, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -1053,7 +1072,7 @@ void BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillArc(rect, startAngle, arcAngle, p);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -1072,7 +1091,7 @@ void BView::StrokeTriangle(BPoint a, BPoint b, BPoint c, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokeTriangle(a, b, c, p);
-        EndDrawing();
+        EndDrawing(BoundsOf({a, b, c}));
     }
 }
 
@@ -1084,7 +1103,7 @@ void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillTriangle(a, b, c, p);
-        EndDrawing();
+        EndDrawing(BoundsOf({a, b, c}));
     }
 }
 
@@ -1099,7 +1118,7 @@ void BView::StrokePolygon(const BPoint* points, int32 count, bool closed, patter
     }
     if (Painter* painter = BeginDrawing()) {
         painter->StrokePolygon(points, count, closed, p);
-        EndDrawing();
+        EndDrawing(BoundsOf(std::vector<BPoint>(points, points + count)));
     }
 }
 
@@ -1114,7 +1133,7 @@ void BView::FillPolygon(const BPoint* points, int32 count, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillPolygon(points, count, p);
-        EndDrawing();
+        EndDrawing(BoundsOf(std::vector<BPoint>(points, points + count)));
     }
 }
 
@@ -1129,7 +1148,7 @@ void BView::FillRegion(BRegion* region, pattern p)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->FillRegion(*region, p);
-        EndDrawing();
+        EndDrawing(region->Frame());
     }
 }
 
@@ -1141,7 +1160,7 @@ void BView::InvertRect(BRect rect)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->InvertRect(rect);
-        EndDrawing();
+        EndDrawing(rect);
     }
 }
 
@@ -1177,7 +1196,7 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
     if (Painter* painter = BeginDrawing()) {
         painter->DrawBitmap(static_cast<const uint8*>(bitmap->Bits()), bitmap->BytesPerRow(),
             bitmap->ColorSpace(), bitmap->Bounds(), srcRect, dstRect);
-        EndDrawing();
+        EndDrawing(dstRect);
     }
 }
 
@@ -1213,7 +1232,10 @@ void BView::DrawString(const char* text, int32 length, BPoint where, escapement_
     }
     if (Painter* painter = BeginDrawing()) {
         fState.pen = painter->DrawString(copy.c_str(), -1, where, delta);
-        EndDrawing();
+        font_height height;
+        fState.font.GetHeight(&height);
+        EndDrawing(BRect(where.x - 2, where.y - height.ascent - 2, fState.pen.x + 2,
+            where.y + height.descent + 2));
     }
 }
 
@@ -1225,7 +1247,7 @@ void BView::CopyBits(BRect src, BRect dst)
     }
     if (Painter* painter = BeginDrawing()) {
         painter->CopyBits(src, dst);
-        EndDrawing();
+        EndDrawing(dst);
     }
 }
 

@@ -357,7 +357,9 @@ private:
 
     // Drawing forwarding.
     Painter* BeginDrawing();
-    void EndDrawing();
+    // `touched`: what the primitive may have changed, in view coordinates.
+    void EndDrawing(BRect touched);
+    static BRect BoundsOf(const std::vector<BPoint>& points);
     bool Recording() const { return fPicture != nullptr; }
     void Record(std::function<void(BView*)> operation);
     void StateChanged() { fStateSerial++; }

@@ -170,9 +170,10 @@ TEST_F(FilePanelTest, TypingANameAndSavingSendsTheFolderAndTheName)
     TypeText(desktop, "Groove");
     desktop.PressKey(B_BACKSPACE_KEY);
     desktop.PressKey(B_LEFT_ARROW_KEY);
+    desktop.PressKey(B_LEFT_ARROW_KEY);
     TypeText(desktop, "ü");
     desktop.PressKey(kEndKey);
-    TypeText(desktop, "ve №1.tbx");
+    TypeText(desktop, "e №1.tbx");
     EXPECT_STREQ(Locked(*panel, [&](FilePanelWindow*) { return std::string(field->Text()); }).c_str(),
         "Groüove №1.tbx");
     EXPECT_EQ(ShownPath(*panel), tree / "Songs") << "Backspace in the field edits the name";
@@ -405,6 +406,9 @@ TEST_F(FilePanelTest, FolderFlavorChoosesFoldersAndDimsFiles)
     DoubleClickRow(desktop, *panel, "readme.txt");
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_EQ(recorder->Of(kOpenCode).size(), 1u) << "a file cannot be chosen for a folder";
+    DoubleClickRow(desktop, *panel, "Drums");
+    EXPECT_EQ(ShownPath(*panel), tree / "Drums") << "a double-click still opens a folder";
+    EXPECT_EQ(recorder->Of(kOpenCode).size(), 1u);
 }
 
 TEST_F(FilePanelTest, AModalPanelKeepsOtherWindowsFromInput)

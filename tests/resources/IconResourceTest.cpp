@@ -81,7 +81,7 @@ TEST(IconResources, DesktopIconsComeInTheThemeSizes)
 {
     for (const char* stem : {"tamborix", "tamborix-song"})
         for (int32 size : {16, 32, 48, 64, 128, 256}) {
-            std::string name = std::string(stem) + "-" + std::to_string(size);
+            std::string name = std::string("icons/") + stem + "-" + std::to_string(size);
             SCOPED_TRACE(name);
             size_t length = 0;
             const void* data = BApplication::AppResources()->LoadResource('PNG ', name.c_str(),

@@ -100,13 +100,14 @@ bool ReadXwd(const std::string& path, TestImage* image)
     uint32 width = BigEndian32(&data[16]);
     uint32 height = BigEndian32(&data[20]);
     uint32 byteOrder = BigEndian32(&data[28]);
+    uint32 bitsPerPixel = BigEndian32(&data[44]);
     uint32 bytesPerLine = BigEndian32(&data[48]);
     uint32 redMask = BigEndian32(&data[56]);
     uint32 greenMask = BigEndian32(&data[60]);
     uint32 blueMask = BigEndian32(&data[64]);
     uint32 colors = BigEndian32(&data[76]);
     size_t pixels = header + static_cast<size_t>(colors) * 12;
-    uint32 bytesPerPixel = width != 0 ? bytesPerLine / width : 0;
+    uint32 bytesPerPixel = bitsPerPixel / 8;
     if ((bytesPerPixel != 3 && bytesPerPixel != 4)
         || data.size() < pixels + static_cast<size_t>(bytesPerLine) * height)
         return false;
@@ -172,8 +173,11 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
         },
         10000000);
     EXPECT_TRUE(shown) << "the window's pixels are not on the X screen";
-    if (!shown)
-        TestDesktop::WritePng(screen, directory / "root.png");
+    if (!shown) {
+        std::string picture = std::string(TBX_BINARY_DIR) + "/sdl-backend-screen.png";
+        TestDesktop::WritePng(screen, picture);
+        ADD_FAILURE() << "what the X screen showed: " << picture;
+    }
     EXPECT_EQ(screen.CountColor(kRed, BRect(120, 110, 129, 119)), 100);
     EXPECT_EQ(screen.CountColor(kGreen), 100 * 60 - 100);
 

@@ -41,10 +41,15 @@ constexpr bigtime_t kBeat = 60'000'000 / kSpeed;
 // in a single period). A wrong tempo, a lost or doubled hit, or hits that
 // wander with a drifting clock estimate are all far outside it.
 constexpr bigtime_t kIntervalTolerance = 20'000;
-// Where the server kept its periods, the hits sit within a synthesizer
-// period (1.3 ms, FluidSynth starts a note at the start of the period it
-// arrives in) plus the song's own timing of the grid.
-constexpr bigtime_t kCleanTolerance = 3'000;
+// Most intervals are this close even on a busy machine: the song stamps
+// its notes within tens of microseconds of the grid, and the sound follows
+// the stamps (below).
+constexpr bigtime_t kMedianTolerance = 3'000;
+// Where the server kept its periods, a hit sounds a fixed time after its
+// note's stamp, give or take a synthesizer period (1.3 ms: FluidSynth
+// starts a note at the start of the period it arrives in), so the sound
+// keeps the rhythm the song played to within this.
+constexpr bigtime_t kFollowTolerance = 3'000;
 // A hit is judged by the tight bound only when no period in this span
 // before it came late by more than the slack: an event goes out in the
 // period after its stamp, and the synthesizer sounds it in that period.
@@ -240,23 +245,36 @@ TEST_F(DrumSoundTest, APlayedBeatSoundsOnTimeWithEveryHitAndNothingElse)
         if (stamps[i].first == kBassDrum)
             latencies.push_back(times[hit++] - stamps[i].second);
     }
-    std::printf("hits found: %zu (expected %d)\n", onsets.size(), kBeats);
+    std::vector<bigtime_t> hitTimes;
+    for (bigtime_t time : times)
+        hitTimes.push_back(time - stamps.front().second);
+    std::printf("hits found: %zu (expected %d), at (us after the first note's stamp):%s\n",
+        onsets.size(), kBeats, Join(hitTimes).c_str());
     std::printf("interval deviations from %lld us (us):%s\n", static_cast<long long>(kBeat),
         Join(deviations).c_str());
     std::printf("sound after the note's time stamp (us):%s\n", Join(latencies).c_str());
     std::printf("brightness of the hits:%s\n", brightness.c_str());
 
     ASSERT_EQ(onsets.size(), size_t(kBeats)) << "a hit is missing or one too many sounded";
+    ASSERT_EQ(kickStamps.size(), size_t(kBeats));
+    for (size_t i = 0; i < deviations.size(); i++)
+        EXPECT_LE(std::abs(deviations[i]), kIntervalTolerance) << "interval " << i + 1;
+    std::vector<bigtime_t> sorted;
+    for (bigtime_t deviation : deviations)
+        sorted.push_back(std::abs(deviation));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_LE(sorted[sorted.size() / 2], kMedianTolerance);
+
     std::vector<bool> clean;
     for (const Onset& onset : onsets)
         clean.push_back(!fRecorder.StalledBefore(onset.sample, kStallSpan, kStallSlack));
     int judged = 0;
     for (size_t i = 0; i < deviations.size(); i++) {
-        EXPECT_LE(std::abs(deviations[i]), kIntervalTolerance) << "interval " << i + 1;
-        if (clean[i] && clean[i + 1]) {
-            judged++;
-            EXPECT_LE(std::abs(deviations[i]), kCleanTolerance) << "interval " << i + 1;
-        }
+        if (!clean[i] || !clean[i + 1])
+            continue;
+        judged++;
+        EXPECT_LE(std::abs(deviations[i] - stampDeviations[i]), kFollowTolerance)
+            << "interval " << i + 1 << " does not follow the song's time stamps";
     }
     std::printf("intervals between hits without a server stall: %d of %zu\n", judged,
         deviations.size());

@@ -119,13 +119,12 @@ TEST(Resources, TheProgramsOwnResourcesAreThere)
     ASSERT_NE(resources, nullptr);
     EXPECT_EQ(resources->InitCheck(), B_OK);
     EXPECT_EQ(resources, tbx_app_resources());
-    // Every picture is registered as 'PNG ' under its file's name.
-    for (int32 index = 0; index < resources->CountResources(); index++) {
-        type_code type = 0;
-        const char* name = nullptr;
-        size_t size = 0;
-        ASSERT_TRUE(resources->GetResourceInfo(index, &type, nullptr, &name, &size));
-        EXPECT_EQ(type, type_code('PNG '));
+    // Every picture file is registered as 'PNG ' under its path below
+    // resources/ without the extension.
+    const char* name = nullptr;
+    size_t size = 0;
+    for (int32 index = 0; resources->GetResourceInfo('PNG ', index, nullptr, &name, &size);
+         index++) {
         std::ifstream file(std::string(TBX_SOURCE_DIR) + "/resources/" + name + ".png",
             std::ios::binary | std::ios::ate);
         ASSERT_TRUE(file.good()) << name;

@@ -75,15 +75,22 @@ bool WaitUntilSettled(bigtime_t timeout)
 
 bool WriteScreenshot(BWindow* window, const std::string& path)
 {
-    std::vector<uint32> pixels;
-    int32 width = 0;
-    int32 height = 0;
-    if (!DisplayServer::Get().CopyWindowPixels(window->ServerWindowId(), &pixels, &width,
-            &height) || width == 0)
+    // The section's window and whatever it opened over it (an open menu, an
+    // alert), as the screen shows them.
+    DisplayServer& server = DisplayServer::Get();
+    BRect area = server.WindowFrame(window->ServerWindowId());
+    for (int32 id : server.WindowStack()) {
+        area = area | server.WindowFrame(id);
+        BRect f = server.WindowFrame(id); std::vector<uint32> px; int32 w = 0, h = 0;
+        server.CopyWindowPixels(id, &px, &w, &h);
+        fprintf(stderr, "DEBUG %d %f %f %f %f surface %d %d\n", id, f.left, f.top, f.right, f.bottom, w, h);
+    }
+    if (!area.IsValid())
         return false;
-    // The screen's pixels are B_RGB32; a screenshot is opaque.
-    for (uint32& pixel : pixels)
-        pixel |= 0xff000000u;
+    int32 width = area.IntegerWidth() + 1;
+    int32 height = area.IntegerHeight() + 1;
+    std::vector<uint32> pixels;
+    server.ComposeScreen(area, &pixels);
     return PngCodec::Save(path, reinterpret_cast<const uint8*>(pixels.data()), width, height,
                width * 4) == B_OK;
 }

@@ -42,7 +42,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
     fView = new AlertView(Bounds(), type);
     AddChild(fView);
     const char* labels[3] = {button0 != nullptr ? button0 : "OK", button1, button2};
-    AddButtons(labels, width);
+    AddButtons(labels);
     LayOut(width);
     PlaceOnScreen();
 }
@@ -53,7 +53,7 @@ BAlert::~BAlert()
         fAnswer->wait.Finish();
 }
 
-void BAlert::AddButtons(const char* const labels[3], button_width)
+void BAlert::AddButtons(const char* const labels[3])
 {
     for (int32 index = 0; index < 3; index++) {
         // Buttons after a missing one would leave a gap in the indices.

@@ -78,7 +78,7 @@ public:
 private:
     struct Answer;
 
-    void AddButtons(const char* const labels[3], button_width width);
+    void AddButtons(const char* const labels[3]);
     void LayOut(button_width width);
     void PlaceOnScreen();
     bool HandleKey(BMessage* message);

@@ -1112,7 +1112,7 @@ void DisplayServer::WindowFocusChanged(int32 id, bool focused)
     std::lock_guard<std::mutex> guard(fLock);
     if (focused) {
         Window* window = Find(id);
-        if (window == nullptr || id == fActive)
+        if (window == nullptr || id == fActive || (window->state.flags & B_AVOID_FOCUS) != 0)
             return;
         // The system gave the focus; take it without asking back.
         int32 old = fActive;

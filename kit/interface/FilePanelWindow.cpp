@@ -188,7 +188,8 @@ void FilePanelWindow::HidePanel()
 bool FilePanelWindow::QuitRequested()
 {
     // The close box cancels; the panel lives on until its owner deletes it.
-    Cancel();
+    if (!IsHidden())
+        Cancel();
     return false;
 }
 

@@ -14,6 +14,10 @@
 
 namespace {
 
+// How long a window's loss of the focus waits for the system to show where
+// the focus went (see FocusLost).
+constexpr bigtime_t kFocusLossDelay = 100000;
+
 int32 PixelWidth(BRect frame)
 {
     return std::max(1, frame.IntegerWidth() + 1);
@@ -331,6 +335,10 @@ void SdlBackend::UpdateWindow(const BackendWindow& state, uint32 changes)
 void SdlBackend::DestroyWindow(int32 id)
 {
     fWindows.erase(id);
+    if (fFocusLost == id)
+        fFocusLost = -1;
+    if (fFocused == id)
+        fFocused = -1;
     std::lock_guard<std::mutex> guard(fCacheLock);
     fWorkspaces.erase(id);
 }
@@ -383,6 +391,8 @@ void SdlBackend::Present(const PresentJob& job)
 
 void SdlBackend::WaitForEvents(bigtime_t timeout)
 {
+    if (fFocusLost >= 0)
+        timeout = std::max<bigtime_t>(0, std::min(timeout, fFocusLostDeadline - system_time()));
     SDL_Event event;
     bool got;
     if (timeout <= 0) {
@@ -395,6 +405,8 @@ void SdlBackend::WaitForEvents(bigtime_t timeout)
         Handle(event);
         got = SDL_PollEvent(&event) != 0;
     }
+    if (fFocusLost >= 0 && system_time() >= fFocusLostDeadline)
+        ReportPendingFocusLoss();
     RefreshWorkspaces();
 }
 
@@ -541,10 +553,10 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
             fEvents->WindowCloseRequested(id);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            fEvents->WindowFocusChanged(id, true);
+            FocusGained(id, *window);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            fEvents->WindowFocusChanged(id, false);
+            FocusLost(id, *window);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             fEvents->WindowMinimized(id, true);
@@ -566,6 +578,42 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
         default:
             break;
     }
+}
+
+void SdlBackend::FocusGained(int32 id, const Window& window)
+{
+    if ((window.state.flags & B_AVOID_FOCUS) != 0) {
+        int32 previous = fFocusLost >= 0 ? fFocusLost : fFocused;
+        fFocusLost = -1;
+        if (Window* back = Find(previous))
+            SDL_SetWindowInputFocus(back->sdl.get());
+        return;
+    }
+    if (fFocusLost == id)
+        fFocusLost = -1;
+    ReportPendingFocusLoss();
+    fFocused = id;
+    fEvents->WindowFocusChanged(id, true);
+}
+
+void SdlBackend::FocusLost(int32 id, const Window& window)
+{
+    if ((window.state.flags & B_AVOID_FOCUS) != 0)
+        return;
+    ReportPendingFocusLoss();
+    fFocusLost = id;
+    fFocusLostDeadline = system_time() + kFocusLossDelay;
+}
+
+void SdlBackend::ReportPendingFocusLoss()
+{
+    if (fFocusLost < 0)
+        return;
+    int32 id = fFocusLost;
+    fFocusLost = -1;
+    if (fFocused == id)
+        fFocused = -1;
+    fEvents->WindowFocusChanged(id, false);
 }
 
 bool SdlBackend::TakeEcho(Window& window, BRect reported, bool bySize)

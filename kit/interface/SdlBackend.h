@@ -58,6 +58,9 @@ private:
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void HandleKey(const SDL_KeyboardEvent& event);
+    void FocusGained(int32 id, const Window& window);
+    void FocusLost(int32 id, const Window& window);
+    void ReportPendingFocusLoss();
     void ApplyLimits(Window& window);
     void ApplyLook(Window& window);
     void RefreshScreens();
@@ -81,4 +84,12 @@ private:
     std::map<int32, uint32> fWorkspaces;
     uint32 fCurrentWorkspace = 1;
     bigtime_t fWorkspacesChecked = 0;
+
+    // A window's loss of the focus is held back briefly: when the system
+    // hands the focus to one of the program's windows that take none (an
+    // open menu; SDL does so itself where there is no window manager), the
+    // focus goes back and the loss is never reported.
+    int32 fFocused = -1;
+    int32 fFocusLost = -1;
+    bigtime_t fFocusLostDeadline = 0;
 };

@@ -1388,10 +1388,16 @@ void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BP
         drag.height = owned->Bounds().IntegerHeight() + 1;
         drag.pixels.resize(static_cast<size_t>(drag.width) * drag.height);
         const uint8* bits = static_cast<const uint8*>(owned->Bits());
-        PixelFormats::Convert(bits, owned->BytesPerRow(), owned->ColorSpace(),
+        // A 32-bit image drawn with B_OP_ALPHA keeps the alpha its drawing
+        // left in it, also in B_RGB32: drag images are built that way, with
+        // translucent shadows.
+        color_space space = owned->ColorSpace();
+        if (space == B_RGB32 && mode == B_OP_ALPHA)
+            space = B_RGBA32;
+        PixelFormats::Convert(bits, owned->BytesPerRow(), space,
             reinterpret_cast<uint8*>(drag.pixels.data()), drag.width * 4, B_RGBA32, drag.width,
             drag.height);
-        if (owned->ColorSpace() == B_RGB32) {
+        if (space == B_RGB32) {
             // The transparent colour of a 32-bit image without alpha.
             for (int32 y = 0; y < drag.height; y++) {
                 const uint8* row = bits + static_cast<size_t>(y) * owned->BytesPerRow();

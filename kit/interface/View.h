@@ -299,7 +299,10 @@ public:
 
     // Drag and drop. The image belongs to the system from the call on; the
     // message is copied. Replies to the dropped message go to replyTo (this
-    // view when null). Nothing happens unless a mouse button is held.
+    // view when null). Nothing happens unless a mouse button is held. The
+    // image is drawn with the mode over the windows it passes; a B_RGB32
+    // image dragged with B_OP_ALPHA uses its alpha bytes as they were drawn,
+    // other B_RGB32 images are opaque but for B_TRANSPARENT_COLOR.
     void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = nullptr);
     void DragMessage(BMessage* message, BBitmap* image, BPoint offset,
         BHandler* replyTo = nullptr);

@@ -155,10 +155,14 @@ TEST(AlertTest, GoFromAWindowThreadKeepsThatWindowDrawing)
     EXPECT_EQ(window->askingThread.load(), window->Thread());
 
     // The runner's ticks are handled and drawn while the thread waits.
-    rgb_color before = desktop.PixelAt(window->ticking, BPoint(5, 5));
     int32 ticksBefore = window->ticking->ticks;
+    rgb_color before = desktop.PixelAt(window->ticking, BPoint(5, 5));
+    auto advanced = [&] {
+        return window->ticking->ticks >= ticksBefore + 2
+            && desktop.PixelAt(window->ticking, BPoint(5, 5)) != before;
+    };
     deadline = system_time() + kPatience;
-    while (desktop.PixelAt(window->ticking, BPoint(5, 5)) == before && system_time() < deadline)
+    while (!advanced() && system_time() < deadline)
         snooze(2000);
     EXPECT_NE(desktop.PixelAt(window->ticking, BPoint(5, 5)), before)
         << "the window did not redraw while its thread waited in Go()";

@@ -116,6 +116,22 @@ TEST_F(DragDropTest, TheDragImageFollowsThePointerOnTheScreen)
     EXPECT_EQ(screen.CountColor(make_color(255, 0, 0), BRect(697, 498, 706, 507)), 0);
 }
 
+TEST_F(DragDropTest, AnRgb32ImageDraggedWithAlphaKeepsItsAlpha)
+{
+    source->dragImageSize = 10;
+    source->dragImageSpace = B_RGB32;
+    source->dragImageHalfClear = true;
+    desktop.MoveTo(source, BPoint(2, 2));
+    desktop.Press();
+    desktop.MoveTo(source, BPoint(3, 2));
+    desktop.MoveTo(BPoint(700, 500));
+    TestImage screen = desktop.ScreenPixels();
+    EXPECT_EQ(screen.CountColor(make_color(255, 0, 0), BRect(697, 498, 701, 507)), 0)
+        << "the clear half lets the desktop show";
+    EXPECT_EQ(screen.CountColor(make_color(255, 0, 0), BRect(702, 498, 706, 507)), 50);
+    desktop.Release();
+}
+
 TEST_F(DragDropTest, NoDragStartsWithoutAHeldButton)
 {
     Locked(window, [&] {

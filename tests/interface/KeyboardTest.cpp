@@ -174,15 +174,17 @@ class PointerFunctionsTest : public KeyboardTest {};
 
 TEST_F(PointerFunctionsTest, HidingIsNotCounted)
 {
-    tbx_hide_cursor();
-    tbx_hide_cursor();
+    BApplication app("application/x-vnd.tamborix-interface-test");
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    app.HideCursor();
+    app.HideCursor();
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_FALSE(desktop.CursorVisible());
-    EXPECT_TRUE(tbx_is_cursor_hidden());
-    tbx_show_cursor();
+    EXPECT_TRUE(app.IsCursorHidden());
+    app.ShowCursor();
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_TRUE(desktop.CursorVisible());
-    EXPECT_FALSE(tbx_is_cursor_hidden());
+    EXPECT_FALSE(app.IsCursorHidden());
 }
 
 TEST_F(PointerFunctionsTest, WarpMovesThePointerAndTheViewsSeeIt)

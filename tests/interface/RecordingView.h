@@ -76,6 +76,8 @@ public:
     BMessage dragOnMove;               // started at the first move with a button held
     bool startsDrag = false;
     int32 dragImageSize = 0;           // 0: a rectangle outline drag
+    color_space dragImageSpace = B_RGBA32;
+    bool dragImageHalfClear = false;   // the left half with alpha 0
     uint32 replyToDrop = 0;            // a code to reply with to a dropped message
 
     void MouseDown(BPoint where) override
@@ -151,10 +153,13 @@ private:
             DragMessage(&dragOnMove, BRect(0, 0, 9, 9));
             return;
         }
-        auto* image = new BBitmap(BRect(0, 0, dragImageSize - 1, dragImageSize - 1), B_RGBA32);
+        auto* image = new BBitmap(BRect(0, 0, dragImageSize - 1, dragImageSize - 1),
+            dragImageSpace);
         uint32* pixels = static_cast<uint32*>(image->Bits());
-        for (int32 i = 0; i < dragImageSize * dragImageSize; i++)
-            pixels[i] = 0xffff0000;   // opaque red
+        for (int32 y = 0; y < dragImageSize; y++)
+            for (int32 x = 0; x < dragImageSize; x++)
+                pixels[y * dragImageSize + x]
+                    = dragImageHalfClear && x < dragImageSize / 2 ? 0x00ff0000 : 0xffff0000;
         DragMessage(&dragOnMove, image, B_OP_ALPHA, BPoint(where.x, where.y));
     }
 

@@ -25,13 +25,15 @@ void PatternTrashButton::DrawFace(int32 face)
 
 void PatternTrashButton::Draw(BRect)
 {
-    DrawFace(Value());
+    DrawFace(IsEnabled() ? Value() : 0);
 }
 
 void PatternTrashButton::Update()
 {
     if (!IsEnabled()) {
+        // Closed, and the value says so: enabled again, it starts closed.
         DrawFace(0);
+        SetValueNoUpdate(0);
         return;
     }
     BPoint where;
@@ -64,13 +66,16 @@ void PatternTrashButton::MouseMoved(BPoint, uint32, const BMessage* dragMessage)
 
 void PatternTrashButton::MouseUp(BPoint where)
 {
+    // A press that the can saw while it was enabled ends here even when it
+    // has been disabled since, so that it cannot outlive the release.
+    bool pressed = fPressed;
+    fDragOver = false;
+    fPressed = false;
     if (!IsEnabled())
         return;
     // The question is asked while the can is still shown open.
-    if (fPressed && Bounds().Contains(where))
+    if (pressed && Bounds().Contains(where))
         Invoke();
-    fDragOver = false;
-    fPressed = false;
     Update();
 }
 

@@ -115,6 +115,11 @@ status_t SdlBackend::Open(BackendEvents* events)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The windows show plain pixels: the system's own window surface does,
+    // without SDL making a GL texture of it, which recreates the native
+    // window behind our back (at a place of its own, for a window that was
+    // just moved).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return B_ERROR;
     fWakeEvent = SDL_RegisterEvents(1);
@@ -136,13 +141,18 @@ status_t SdlBackend::Open(BackendEvents* events)
         std::lock_guard<std::mutex> guard(fCacheLock);
         fCurrentWorkspace = WorkspaceBits(desktop);
     }
+    std::lock_guard<std::mutex> guard(fWakeLock);
     fOpen = true;
     return B_OK;
 }
 
 void SdlBackend::Close()
 {
-    fOpen = false;
+    {
+        // No Wake() may be pushing into the event queue SDL is about to free.
+        std::lock_guard<std::mutex> guard(fWakeLock);
+        fOpen = false;
+    }
     fWindows.clear();
     fX11.reset();
     SDL_StopTextInput();
@@ -435,6 +445,7 @@ void SdlBackend::RefreshWorkspaces()
 
 void SdlBackend::Wake()
 {
+    std::lock_guard<std::mutex> guard(fWakeLock);
     if (!fOpen)
         return;
     SDL_Event event{};

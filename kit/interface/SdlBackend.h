@@ -70,7 +70,8 @@ private:
     unsigned long X11WindowOf(SDL_Window* window);
 
     BackendEvents* fEvents = nullptr;
-    std::atomic<bool> fOpen{false};
+    std::mutex fWakeLock;   // orders Wake() against Open() and Close()
+    bool fOpen = false;
     uint32 fWakeEvent = 0;
     std::map<int32, Window> fWindows;
     uint32 fButtons = 0;

@@ -58,7 +58,8 @@ bool BList::RemoveItems(int32 index, int32 count)
 {
     if (index < 0 || count < 0 || index > CountItems())
         return false;
-    int32 end = std::min(CountItems(), index + count);
+    // Clipped before adding, so that no count can overflow the sum.
+    int32 end = index + std::min(count, CountItems() - index);
     fItems.erase(fItems.begin() + index, fItems.begin() + end);
     return true;
 }

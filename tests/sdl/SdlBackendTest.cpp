@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +132,28 @@ bool ReadXwd(const std::string& path, TestImage* image)
     return true;
 }
 
+// Quits the window when the test ends, before the display server stops.
+class WindowCloser {
+public:
+    explicit WindowCloser(BWindow* window) : fWindow(window) {}
+    ~WindowCloser()
+    {
+        if (fWindow->Lock())
+            fWindow->Quit();
+    }
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+
+private:
+    BWindow* fWindow;
+};
+
+bool Installed(const char* program)
+{
+    std::string path = std::string("/usr/bin/") + program;
+    return access(path.c_str(), X_OK) == 0;
+}
+
 bool RunTool(const std::vector<std::string>& argv, const std::string& log)
 {
     ChildProcess tool(argv, log);
@@ -140,8 +164,8 @@ bool RunTool(const std::vector<std::string>& argv, const std::string& log)
 
 TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
 {
-    if (!PrivateXvfb::IsInstalled())
-        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    if (!PrivateXvfb::IsInstalled() || !Installed("xwd") || !Installed("xdotool"))
+        GTEST_SKIP() << "Xvfb, xwd or xdotool is missing (apt-get install xvfb x11-apps xdotool)";
     PrivateXvfb xvfb;
     ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
     ScopedEnvironment display("DISPLAY", xvfb.Display());
@@ -154,6 +178,7 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
     auto* window = new BWindow(BRect(100, 80, 299, 199), "Real", B_TITLED_WINDOW, 0);
     auto* view = new ClickView(BRect(20, 30, 119, 89));
     window->AddChild(view);
+    WindowCloser closer(window);
     int64 presentedBefore = DisplayServer::Get().FramesPresented();
     window->Show();
     ASSERT_TRUE(TestDesktop::WaitUntil(
@@ -188,9 +213,6 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
         << "no B_MOUSE_DOWN arrived";
     EXPECT_EQ(view->Downs()[0], BPoint(155 - 120, 127 - 110));
     EXPECT_EQ(view->Buttons(), B_PRIMARY_MOUSE_BUTTON);
-
-    window->Lock();
-    window->Quit();
 }
 
 }   // namespace

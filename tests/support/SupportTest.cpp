@@ -88,6 +88,18 @@ TEST_F(ListTest, MoveItemBothWays)
     EXPECT_EQ(Items(), (std::vector<void*>{&a, &b, &c}));
 }
 
+// A count that runs past the end removes the tail, however large it is.
+TEST_F(ListTest, RemoveItemsClipsAtTheEnd)
+{
+    EXPECT_TRUE(list.RemoveItems(1, INT32_MAX));
+    EXPECT_EQ(Items(), (std::vector<void*>{&a}));
+    EXPECT_TRUE(list.RemoveItems(1, 5));   // from the end: nothing to remove
+    EXPECT_EQ(Items(), (std::vector<void*>{&a}));
+    EXPECT_FALSE(list.RemoveItems(2, 1));
+    EXPECT_FALSE(list.RemoveItems(0, -1));
+    EXPECT_EQ(Items(), (std::vector<void*>{&a}));
+}
+
 TEST_F(ListTest, LookupOutsideTheListAnswersNothing)
 {
     EXPECT_EQ(list.ItemAt(3), nullptr);

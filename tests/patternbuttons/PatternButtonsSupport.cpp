@@ -1,0 +1,333 @@
+#include "PatternButtonsSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "App.h"
+#include "AppDefs.h"
+#include "Button.h"
+#include "Looper.h"
+#include "OS.h"
+#include "TypeConstants.h"
+
+namespace patternbuttons_test {
+
+namespace {
+
+constexpr bigtime_t kPatience = 5000000;
+
+BAlert* find_alert()
+{
+    for (int32 i = 0; i < BLooper::CountLoopers(); i++)
+        if (auto* alert = dynamic_cast<BAlert*>(BLooper::LooperAt(i)))
+            return alert;
+    return nullptr;
+}
+
+std::string screenshot_path(const std::string& name)
+{
+    std::filesystem::path folder = std::filesystem::path(TBX_BINARY_DIR) / "test-screenshots";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return (folder / ("patternbuttons-" + name + ".png")).string();
+}
+
+}   // namespace
+
+// #pragma mark - Recorders
+
+void MessageLog::Add(const BMessage& message)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fMessages.push_back(message);
+}
+
+std::vector<BMessage> MessageLog::Messages() const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return fMessages;
+}
+
+std::vector<uint32> MessageLog::Codes() const
+{
+    std::vector<uint32> codes;
+    for (const BMessage& message : Messages())
+        codes.push_back(message.what);
+    return codes;
+}
+
+void MessageLog::Clear()
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fMessages.clear();
+}
+
+void RecordingApp::MessageReceived(BMessage* message)
+{
+    if (!is_system_code(message->what))
+        log.Add(*message);
+    BApplication::MessageReceived(message);
+}
+
+RecordingWindow::RecordingWindow(BRect frame, const char* title)
+    : BWindow(frame, title, B_TITLED_WINDOW, B_ASYNCHRONOUS_CONTROLS | B_WILL_ACCEPT_FIRST_CLICK)
+{
+}
+
+void RecordingWindow::MessageReceived(BMessage* message)
+{
+    if (is_system_code(message->what))
+        BWindow::MessageReceived(message);
+    else
+        log.Add(*message);
+}
+
+RecordingView::RecordingView(BRect frame, const char* name, rgb_color color)
+    : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW | B_DRAW_ON_CHILDREN)
+{
+    SetViewColor(color);
+}
+
+void RecordingView::MessageReceived(BMessage* message)
+{
+    if (is_system_code(message->what))
+        BView::MessageReceived(message);
+    else
+        log.Add(*message);
+}
+
+TrashTarget::TrashTarget(BRect frame) : BView(frame, "trash", B_FOLLOW_NONE, B_WILL_DRAW)
+{
+    SetViewColor(make_color(90, 90, 96));
+}
+
+void TrashTarget::MessageReceived(BMessage* message)
+{
+    if (!message->WasDropped()) {
+        BView::MessageReceived(message);
+        return;
+    }
+    drops.Add(*message);
+    message->SendReply(B_TRASH_TARGET);
+}
+
+// #pragma mark - Fixture
+
+void PatternButtonsTest::SetUp()
+{
+    app = std::make_unique<RecordingApp>();
+    ASSERT_EQ(app->InitCheck(), B_OK);
+    appThread = std::thread([this] { app->Run(); });
+    ASSERT_TRUE(TestDesktop::WaitUntil([this] { return app->Thread() >= 0; }));
+}
+
+void PatternButtonsTest::TearDown()
+{
+    // An alert a failed test left up would keep its window's thread waiting.
+    for (BAlert* alert = find_alert(); alert != nullptr; alert = find_alert()) {
+        BMessenger messenger(alert);
+        if (messenger.LockTargetWithTimeout(1000000) == B_OK)
+            alert->Quit();
+        TestDesktop::WaitUntil([&] { return !messenger.IsValid(); }, 1000000);
+    }
+    for (BWindow* shown : windows) {
+        BMessenger messenger(shown);
+        if (messenger.LockTargetWithTimeout(1000000) == B_OK)
+            shown->Quit();
+    }
+    windows.clear();
+    BLooper::WaitForAllIdle(2000000);
+    app->PostMessage(B_QUIT_REQUESTED);
+    appThread.join();
+    app.reset();
+}
+
+RecordingWindow* PatternButtonsTest::ShowWindow(BRect frame, RecordingView** toolbarOut)
+{
+    auto* shown = new RecordingWindow(frame, "Pattern");
+    auto* view = new RecordingView(shown->Bounds(), "toolbar", kToolbarColor);
+    shown->AddChild(view);
+    shown->Show();
+    EXPECT_TRUE(desktop.WaitIdle());
+    windows.push_back(shown);
+    if (window == nullptr) {
+        window = shown;
+        toolbar = view;
+    }
+    if (toolbarOut != nullptr)
+        *toolbarOut = view;
+    return shown;
+}
+
+void PatternButtonsTest::AddToToolbar(BView* view, RecordingView* to)
+{
+    RecordingView* parent = to != nullptr ? to : toolbar;
+    Locked(parent, [&] { parent->AddChild(view); });
+}
+
+void PatternButtonsTest::Locked(BView* view, const std::function<void()>& action)
+{
+    BWindow* owner = view->Window();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_TRUE(owner->Lock());
+    action();
+    owner->Unlock();
+    ASSERT_TRUE(desktop.WaitIdle());
+}
+
+BAlert* PatternButtonsTest::WaitForAlert()
+{
+    BAlert* alert = nullptr;
+    TestDesktop::WaitUntil([&] {
+        alert = find_alert();
+        return alert != nullptr && !alert->IsHidden();
+    }, kPatience);
+    if (alert != nullptr) {
+        EXPECT_TRUE(desktop.WaitIdle());
+    }
+    return alert;
+}
+
+bool PatternButtonsTest::NoAlert()
+{
+    return find_alert() == nullptr;
+}
+
+void PatternButtonsTest::Answer(BAlert* alert, int32 button)
+{
+    ASSERT_NE(alert, nullptr);
+    BButton* chosen = alert->ButtonAt(button);
+    ASSERT_NE(chosen, nullptr);
+    BRect bounds = chosen->Bounds();
+    desktop.Click(chosen, BPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }, kPatience));
+    EXPECT_TRUE(desktop.WaitIdle());
+}
+
+TestImage PatternButtonsTest::Picture(const char* name)
+{
+    std::unique_ptr<BBitmap> bitmap(App::FetchResourceBitmap(name));
+    EXPECT_NE(bitmap, nullptr) << name;
+    return TestDesktop::BitmapPixels(bitmap.get());
+}
+
+TestImage PatternButtonsTest::ViewPixels(BView* view, BRect area)
+{
+    BWindow* owner = view->Window();
+    TestImage whole = desktop.WindowPixels(owner);
+    BPoint origin = TestDesktop::ToScreen(view, area.LeftTop());
+    owner->Lock();
+    origin -= owner->Frame().LeftTop();
+    owner->Unlock();
+    TestImage image;
+    image.width = area.IntegerWidth() + 1;
+    image.height = area.IntegerHeight() + 1;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int32 y = 0; y < image.height; y++)
+        for (int32 x = 0; x < image.width; x++) {
+            int32 sx = static_cast<int32>(origin.x) + x;
+            int32 sy = static_cast<int32>(origin.y) + y;
+            image.pixels[static_cast<size_t>(y) * image.width + x]
+                = whole.Contains(sx, sy) ? whole.pixels[static_cast<size_t>(sy) * whole.width + sx]
+                    | 0xff000000u : 0;
+        }
+    return image;
+}
+
+void PatternButtonsTest::Screenshot(BWindow* shown, const std::string& name)
+{
+    std::string path = screenshot_path(name);
+    EXPECT_TRUE(TestDesktop::WritePng(desktop.WindowPixels(shown), path)) << path;
+}
+
+void PatternButtonsTest::WriteZoomed(const TestImage& image, int32 factor, const std::string& name)
+{
+    TestImage zoomed;
+    zoomed.width = image.width * factor;
+    zoomed.height = image.height * factor;
+    zoomed.pixels.resize(static_cast<size_t>(zoomed.width) * zoomed.height);
+    for (int32 y = 0; y < zoomed.height; y++)
+        for (int32 x = 0; x < zoomed.width; x++)
+            zoomed.pixels[static_cast<size_t>(y) * zoomed.width + x]
+                = image.pixels[static_cast<size_t>(y / factor) * image.width + x / factor];
+    std::string path = screenshot_path(name);
+    EXPECT_TRUE(TestDesktop::WritePng(zoomed, path)) << path;
+}
+
+// #pragma mark - Helpers
+
+std::vector<BMessage> with_code(const std::vector<BMessage>& messages, uint32 code)
+{
+    std::vector<BMessage> found;
+    for (const BMessage& message : messages)
+        if (message.what == code)
+            found.push_back(message);
+    return found;
+}
+
+std::string describe(rgb_color c)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "(%d, %d, %d, %d)", c.red, c.green, c.blue, c.alpha);
+    return text;
+}
+
+rgb_color blend(rgb_color under, rgb_color over, uint8 alpha)
+{
+    auto mix = [alpha](uint8 a, uint8 b) {
+        return static_cast<uint8>((a * (255 - alpha) + b * alpha + 127) / 255);
+    };
+    return make_color(mix(under.red, over.red), mix(under.green, over.green),
+        mix(under.blue, over.blue), 255);
+}
+
+rgb_color blend(rgb_color under, rgb_color over)
+{
+    return blend(under, over, over.alpha);
+}
+
+bool near_rgb(rgb_color a, rgb_color b, int32 tolerance)
+{
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
+        && std::abs(a.blue - b.blue) <= tolerance;
+}
+
+bool shows_picture(const TestImage& image, int32 x0, int32 y0, const TestImage& picture,
+    rgb_color background, std::string* mismatch)
+{
+    for (int32 y = 0; y < picture.height; y++)
+        for (int32 x = 0; x < picture.width; x++) {
+            rgb_color expected = blend(background, picture.At(x, y));
+            rgb_color seen = image.At(x0 + x, y0 + y);
+            if (!near_rgb(seen, expected)) {
+                if (mismatch != nullptr)
+                    *mismatch = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") of the picture: "
+                        + describe(seen) + " instead of " + describe(expected);
+                return false;
+            }
+        }
+    return true;
+}
+
+TestImage plain_image(int32 width, int32 height, rgb_color color)
+{
+    TestImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * height,
+        0xff000000u | (uint32_t(color.red) << 16) | (uint32_t(color.green) << 8) | color.blue);
+    return image;
+}
+
+std::vector<std::string> field_names(const BMessage& message)
+{
+    std::vector<std::string> names;
+    const char* name = nullptr;
+    type_code type = 0;
+    for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type) == B_OK; i++)
+        names.push_back(name);
+    return names;
+}
+
+}   // namespace patternbuttons_test

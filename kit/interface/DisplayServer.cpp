@@ -717,6 +717,7 @@ BMessage DisplayServer::PointerMessage(uint32 what, const Window& window, BPoint
 void DisplayServer::PointerEvent(BPoint where, uint32 buttons)
 {
     std::lock_guard<std::mutex> guard(fLock);
+    if (buttons != fButtons) fprintf(stderr, "DEBUGPTR %f %f buttons %u grab %d active %d under %d\n", where.x, where.y, buttons, fPointerGrab.IsValid(), fActive, TopWindowAt(where));
     uint32 old = fButtons;
     BPoint oldWhere = fPointer;
     fPointer = where;
@@ -1110,6 +1111,7 @@ void DisplayServer::WindowCloseRequested(int32 id)
 void DisplayServer::WindowFocusChanged(int32 id, bool focused)
 {
     std::lock_guard<std::mutex> guard(fLock);
+    fprintf(stderr, "DEBUGFOCUSSRV %d %d\n", id, focused);
     if (focused) {
         Window* window = Find(id);
         if (window == nullptr || id == fActive || (window->state.flags & B_AVOID_FOCUS) != 0)

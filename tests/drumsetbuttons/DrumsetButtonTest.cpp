@@ -468,11 +468,9 @@ TEST_F(DrumsetButtonTest, TheLooksOfAButton)
         {0, "(none)", false, instrument_color(0)},
     };
     TestImage face = FacePixels();
-    float left = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        DrumsetButton* button = AddRowButton(c.key, BPoint(left, 10));
-        left += 0;
+        DrumsetButton* button = AddRowButton(c.key, BPoint(10, 10));
         EXPECT_EQ(Label(button), c.label);
         TestImage released = ButtonPixels(button);
         TestImage held = HeldLook(button);

@@ -198,21 +198,13 @@ TEST_F(PatternNrButtonTest, TheFirstMoveAfterAPressStartsADragOfTheSelectedNumbe
     desktop.MoveTo(row, BPoint(40, 6));
     ASSERT_TRUE(desktop.IsDragging()) << "one pixel is enough";
 
-    // The image lies exactly over the selected button.
-    BPoint leftTop = TestDesktop::ToScreen(row, BPoint(34, 0));
+    // The pointer holds the image where it held the selected button; seen
+    // over the plain toolbar, it must start 6 pixels left of and above it.
+    desktop.MoveTo(toolbar, BPoint(90, 10));
+    BPoint leftTop = TestDesktop::ToScreen(toolbar, BPoint(84, 4));
     TestImage screen = desktop.ScreenPixels(BRect(leftTop.x, leftTop.y, leftTop.x + 16, leftTop.y + 18));
-    TestImage under = ViewPixels(row, BRect(34, 0, 50, 18));
+    TestImage under = ViewPixels(toolbar, BRect(84, 4, 100, 22));
     WriteZoomed(screen, 12, "drag-image");
-    for (int32 y = 0; y < 19; y++) {
-        std::string line;
-        for (int32 x = 0; x < 17; x++) {
-            rgb_color s = screen.At(x, y), u = under.At(x, y);
-            if (near_rgb(s, u, 0)) line += " .";
-            else if (x < 16 && y < 18 && near_rgb(s, blend(u, numberAt(x, y)), 2)) line += " N";
-            else line += " ?";
-        }
-        printf("%s\n", line.c_str());
-    }
     const TestImage& number = active[2];
     struct Pixel {
         int32 x, y;
@@ -244,6 +236,16 @@ TEST_F(PatternNrButtonTest, TheFirstMoveAfterAPressStartsADragOfTheSelectedNumbe
         {16, 0, clear, "beyond the shadow, top right"},
         {0, 18, clear, "beyond the shadow, bottom left"},
     };
+    for (int32 y = 0; y < 19; y++) {
+        std::string line;
+        for (int32 x = 0; x < 17; x++) {
+            rgb_color s = screen.At(x, y), u = under.At(x, y);
+            if (near_rgb(s, u, 0)) line += " .";
+            else if (x < 16 && y < 18 && near_rgb(s, blend(u, numberAt(x, y)), 2)) line += " N";
+            else line += " ?";
+        }
+        printf("%s\n", line.c_str());
+    }
     for (const Pixel& p : pixels) {
         rgb_color expected = blend(under.At(p.x, p.y), p.color);
         EXPECT_TRUE(near_rgb(screen.At(p.x, p.y), expected, 2))

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Instruments.h"
+
+namespace {
+
+TEST(InstrumentsTest, TheTableNamesEveryKeyFrom27To87)
+{
+    struct Case {
+        int32 key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {27, "High Q"}, {35, "Acoustic Bass Drum"}, {36, "Bass Drum 1"}, {38, "Acoustic Snare"},
+        {39, "Hand Clap"}, {42, "Closed Hi Hat"}, {44, "Pedal Hi-Hat"}, {46, "Open Hi-Hat"},
+        {47, "Low-Mid Tom"}, {48, "Hi Mid Tom"}, {58, "Vibraslap"}, {59, "Ride Cymbal 2"},
+        {74, "Long Guiro"}, {75, "Claves"}, {86, "Mute Surdo"}, {87, "Open Surdo"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(instrument_name(c.key), nullptr) << c.key;
+        EXPECT_STREQ(instrument_name(c.key), c.name) << c.key;
+        EXPECT_STREQ(kInstruments[c.key - 27], c.name) << c.key;
+    }
+    std::set<std::string> names;
+    for (int32 i = 0; i < kInstrumentCount; i++) {
+        ASSERT_NE(kInstruments[i], nullptr);
+        names.insert(kInstruments[i]);
+    }
+    EXPECT_EQ(kInstrumentCount, 61);
+    EXPECT_EQ(names.size(), 61u) << "no name twice";
+    for (int32 key : {0, 1, 26, 88, 127, -1})
+        EXPECT_EQ(instrument_name(key), nullptr) << key;
+}
+
+TEST(InstrumentsTest, ButtonsStandForNoInstrumentOrOneOfTheTable)
+{
+    for (int32 key = -130; key <= 130; key++) {
+        bool expected = key == 0 || (key >= 27 && key <= 87);
+        EXPECT_EQ(is_instrument_key(key), expected) << key;
+    }
+}
+
+TEST(InstrumentsTest, ColoursWalkRoundTheWheel)
+{
+    EXPECT_EQ(instrument_color(27), make_color(155, 241, 68, 200));
+    // A third of a turn on (20 keys), the channels move on one place.
+    rgb_color first = instrument_color(27);
+    rgb_color third = instrument_color(47);
+    EXPECT_NEAR(third.red, first.green, 1);
+    EXPECT_NEAR(third.green, first.blue, 1);
+    for (int32 key = 27; key <= 86; key++) {
+        rgb_color c = instrument_color(key);
+        EXPECT_EQ(c.alpha, 200);
+        for (uint8 channel : {c.red, c.green, c.blue}) {
+            EXPECT_GE(channel, 55) << key;
+            EXPECT_LE(channel, 255) << key;
+        }
+    }
+    // Truncated, not rounded: at key 42 red would be 255 rounded.
+    EXPECT_EQ(instrument_color(42).red, 254);
+}
+
+TEST(InstrumentsTest, ButtonBoundsAre98By18Pixels)
+{
+    EXPECT_EQ(kDrumsetButtonBounds, BRect(0, 0, 97, 17));
+}
+
+}   // namespace

@@ -717,7 +717,6 @@ BMessage DisplayServer::PointerMessage(uint32 what, const Window& window, BPoint
 void DisplayServer::PointerEvent(BPoint where, uint32 buttons)
 {
     std::lock_guard<std::mutex> guard(fLock);
-    if (buttons != fButtons) fprintf(stderr, "DEBUGPTR %f %f buttons %u grab %d active %d under %d\n", where.x, where.y, buttons, fPointerGrab.IsValid(), fActive, TopWindowAt(where));
     uint32 old = fButtons;
     BPoint oldWhere = fPointer;
     fPointer = where;
@@ -912,6 +911,7 @@ void DisplayServer::MarkDragArea()
 void DisplayServer::SetPointerGrab(const BMessenger& target)
 {
     Post([this, target] {
+        fBackend->CapturePointer(true);
         std::lock_guard<std::mutex> guard(fLock);
         fPointerGrab = target;
         DeliverToPointerGrab(fButtons, true);
@@ -925,6 +925,7 @@ void DisplayServer::ReleasePointerGrab(const BMessenger& target)
         if (fPointerGrab != target)
             return;
         fPointerGrab = BMessenger();
+        fBackend->CapturePointer(false);
         int32 previous = fUnder;
         int32 under = TopWindowAt(fPointer);
         int32 modal = ModalWindow();
@@ -957,6 +958,7 @@ void DisplayServer::DeliverToPointerGrab(uint32 oldButtons, bool moved)
         if (status != B_OK && status != B_WOULD_BLOCK) {
             // The holder is gone without letting go.
             fPointerGrab = BMessenger();
+            fBackend->CapturePointer(false);
             break;
         }
     }
@@ -1111,7 +1113,6 @@ void DisplayServer::WindowCloseRequested(int32 id)
 void DisplayServer::WindowFocusChanged(int32 id, bool focused)
 {
     std::lock_guard<std::mutex> guard(fLock);
-    fprintf(stderr, "DEBUGFOCUSSRV %d %d\n", id, focused);
     if (focused) {
         Window* window = Find(id);
         if (window == nullptr || id == fActive || (window->state.flags & B_AVOID_FOCUS) != 0)

@@ -237,25 +237,36 @@ void BWindow::ViewDetached(BView* view)
     if (fLastMouseMovedView == view)
         fLastMouseMovedView = nullptr;
     auto found = std::find(fPointerViews.begin(), fPointerViews.end(), view);
-    if (found != fPointerViews.end()) {
+    bool changed = found != fPointerViews.end();
+    if (changed)
         fPointerViews.erase(found);
-        PointerInterestChanged();
+    if ((view->fMouseOptions & B_SUSPEND_VIEW_FOCUS) != 0) {
+        view->fMouseOptions &= ~B_SUSPEND_VIEW_FOCUS;
+        changed = true;
     }
+    if (changed)
+        PointerInterestChanged();
 }
 
 void BWindow::PointerInterestChanged()
 {
     std::vector<BView*> views;
+    bool suspended = false;
     std::vector<BView*> pending{fCanvas->Root()};
     while (!pending.empty()) {
         BView* view = pending.back();
         pending.pop_back();
         if (((view->fEventMask | view->fMouseMask) & B_POINTER_EVENTS) != 0)
             views.push_back(view);
+        if ((view->fMouseOptions & B_SUSPEND_VIEW_FOCUS) != 0)
+            suspended = true;
         for (int32 i = view->CountChildren() - 1; i >= 0; i--)
             pending.push_back(view->ChildAt(i));
     }
     fPointerViews = std::move(views);
+    // A mouse event mask may hold the keys back without asking for the
+    // pointer (SetMouseEventMask(0, B_SUSPEND_VIEW_FOCUS)).
+    fFocusSuspended = suspended;
     bool wants = !fPointerViews.empty();
     if (wants != fWantsAllPointer) {
         fWantsAllPointer = wants;
@@ -961,12 +972,8 @@ void BWindow::HandleKey(BMessage* message)
     }
     if (message->what == B_KEY_DOWN && HandleShortcut(message))
         return;
-    bool suspended = false;
-    for (BView* view : fPointerViews)
-        if ((view->fMouseOptions & B_SUSPEND_VIEW_FOCUS) != 0)
-            suspended = true;
     BView* focus = fFocus;
-    if (focus == nullptr || suspended) {
+    if (focus == nullptr || fFocusSuspended) {
         MessageReceived(message);
         return;
     }

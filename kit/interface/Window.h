@@ -229,6 +229,7 @@ private:
     BView* fLastMouseMovedView = nullptr;
     std::vector<BView*> fPointerViews;   // views with a pointer event mask
     bool fWantsAllPointer = false;
+    bool fFocusSuspended = false;   // a view holds the keys back from the focus view
     PointerState fPointer;
     std::vector<std::unique_ptr<Shortcut>> fShortcuts;
     BMenuBar* fKeyMenuBar = nullptr;

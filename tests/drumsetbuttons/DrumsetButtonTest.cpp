@@ -199,15 +199,21 @@ TEST_F(DrumsetButtonTest, TheDragImageIsTheButtonWithCutCornersAndASoftShadow)
         SCOPED_TRACE(p.what);
         rgb_color c = image.At(static_cast<int32>(p.at.x), static_cast<int32>(p.at.y));
         EXPECT_EQ(c.alpha, p.alpha);
-        if (p.alpha != 0)
+        if (p.alpha != 0) {
             EXPECT_TRUE(same_rgb(c, kBlack)) << describe(c);
+        }
     }
     rgb_color outline = image.At(50, 0);
     EXPECT_EQ(outline, kBlack) << describe(outline);
-    // The face: the picture at 200/255 over the shadow, which shows through.
+    // The face: the picture at 200/255 "over" the black shadow at 50/255.
     rgb_color inside = image.At(80, 8);
     EXPECT_NEAR(inside.alpha, 211, 1);
-    EXPECT_TRUE(near(inside, face.At(79, 7), 3)) << describe(inside);
+    const float pictureShare = 200.0f * 255 / (200.0f * 255 + 50.0f * 55);
+    rgb_color picture = face.At(79, 7);
+    rgb_color expected = make_color(static_cast<uint8>(picture.red * pictureShare + 0.5f),
+        static_cast<uint8>(picture.green * pictureShare + 0.5f),
+        static_cast<uint8>(picture.blue * pictureShare + 0.5f));
+    EXPECT_TRUE(near(inside, expected, 1)) << describe(inside) << " " << describe(expected);
     EXPECT_GT(ink_of(image, kLabelArea, kInk).count, 20) << "the name is on it";
     WriteScreenshot(image, "drag-image");
 }
@@ -364,6 +370,7 @@ TEST_F(DrumsetButtonTest, ARowButtonLightsUpUnderADraggedInstrument)
     EXPECT_EQ(ButtonPixels(target).pixels, held.pixels);
     desktop.MoveTo(row, BPoint(150, 100));
     EXPECT_EQ(ButtonPixels(target).pixels, released.pixels) << "out again when it moves on";
+    desktop.MoveTo(BPoint(700, 600));   // dropped on no window
     desktop.Release();
     EXPECT_TRUE(row->log.Messages().empty());
 }
@@ -407,8 +414,9 @@ TEST_F(DrumsetButtonTest, OnlyInstrumentsDroppedOnARowButtonCount)
         EXPECT_TRUE(row->log.Messages().empty());
         EXPECT_EQ(KeyOf(target), 42);
         EXPECT_EQ(ButtonPixels(target).pixels, released.pixels);
-        if (&c == &cases[3])
+        if (&c == &cases[3]) {
             EXPECT_THAT(errors, testing::HasSubstr("DrumsetButton: Key out of range\n"));
+        }
         Locked(source, [&] {
             source->RemoveSelf();
             delete source;

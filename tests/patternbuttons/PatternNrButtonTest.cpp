@@ -227,7 +227,10 @@ TEST_F(PatternNrButtonTest, TheFirstMoveAfterAPressStartsADragOfTheSelectedNumbe
         {0, 0, clear, "cut top-left corner"},
         {14, 0, clear, "cut top-right corner"},
         {0, 16, clear, "cut bottom-left corner"},
-        {14, 16, clear, "cut bottom-right corner"},
+        {15, 2, clear, "the number's last column, cut above the shadow"},
+        {2, 17, clear, "the number's last row, cut left of the shadow"},
+        {13, 16, black30, "inner shadow's diagonal"},
+        {14, 16, black10, "outer shadow's diagonal"},
         {15, 8, black30, "inner shadow, right"},
         {8, 17, black30, "inner shadow, bottom"},
         {16, 8, black10, "outer shadow, right"},
@@ -236,16 +239,6 @@ TEST_F(PatternNrButtonTest, TheFirstMoveAfterAPressStartsADragOfTheSelectedNumbe
         {16, 0, clear, "beyond the shadow, top right"},
         {0, 18, clear, "beyond the shadow, bottom left"},
     };
-    for (int32 y = 0; y < 19; y++) {
-        std::string line;
-        for (int32 x = 0; x < 17; x++) {
-            rgb_color s = screen.At(x, y), u = under.At(x, y);
-            if (near_rgb(s, u, 0)) line += " .";
-            else if (x < 16 && y < 18 && near_rgb(s, blend(u, numberAt(x, y)), 2)) line += " N";
-            else line += " ?";
-        }
-        printf("%s\n", line.c_str());
-    }
     for (const Pixel& p : pixels) {
         rgb_color expected = blend(under.At(p.x, p.y), p.color);
         EXPECT_TRUE(near_rgb(screen.At(p.x, p.y), expected, 2))

@@ -135,7 +135,10 @@ TEST_F(SkalaTest, ShowsThePlayPositionOnlyWhileTheShownPatternPlays)
         SCOPED_TRACE(c.what);
         SetSong(c.playing, c.cursor, c.shownPart);
         // Redrawn the way the pattern view's update ticks do it.
-        Locked(ruler, [&] { ruler->Draw(ruler->Bounds()); });
+        Locked(ruler, [&] {
+            ruler->Draw(ruler->Bounds());
+            ruler->Flush();
+        });
         TestImage seen = ViewPixels(ruler, ruler->Bounds());
         TestImage expected = Expected(c.shown, c.cursor & 0xff);
         EXPECT_EQ(Compare(seen, expected), "");
@@ -166,7 +169,10 @@ TEST_F(SkalaTest, TheBarAndTheArrowSitWhereTheStepGridsColumnsAre)
     for (const Case& c : cases) {
         SCOPED_TRACE("step " + std::to_string(c.step));
         SetSong(true, 5 * 256 + c.step, 5);
-        Locked(ruler, [&] { ruler->Draw(ruler->Bounds()); });
+        Locked(ruler, [&] {
+            ruler->Draw(ruler->Bounds());
+            ruler->Flush();
+        });
         TestImage seen = ViewPixels(ruler, ruler->Bounds());
         // The ruler's row 6 is the arrow's last one, where only its tip is.
         int32 probe = c.barEnd > 40 ? 20 : 1;

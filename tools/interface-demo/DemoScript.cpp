@@ -88,6 +88,11 @@ void DemoScript::Run()
     BPoint start = sourceFrame.LeftTop() + BPoint(60, 205);
     BPoint end = targetFrame.LeftTop() + BPoint(150, 140);
     PointerTo(start, 0);
+    // The drop window was shown last and is the active one; a first click
+    // into the other window only brings it to the front.
+    PointerTo(start, B_PRIMARY_MOUSE_BUTTON);
+    PointerTo(start, 0);
+    Settle();
     PointerTo(start, B_PRIMARY_MOUSE_BUTTON);
     const int steps = 40;
     for (int i = 1; i <= steps; i++) {

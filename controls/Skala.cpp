@@ -39,6 +39,7 @@ Skala::~Skala() = default;
 
 void Skala::AttachedToWindow()
 {
+    BView::AttachedToWindow();
     SetViewColor(B_TRANSPARENT_COLOR);
 }
 

@@ -115,10 +115,4 @@ public:
     // system has none.
     virtual uint32 CurrentWorkspace() = 0;
     virtual uint32 WindowWorkspaces(int32 id) = 0;
-
-    // While an open menu holds the pointer, the system reports every move,
-    // press and release to the program, also over other programs' windows
-    // and the desktop, so that a click anywhere closes the menu. Nothing to
-    // do where the backend sees all input anyway.
-    virtual void CapturePointer(bool /*capture*/) {}
 };

@@ -400,6 +400,15 @@ void DisplayServer::SetWindowShown(int32 id, bool shown)
     window->state.shown = shown;
     UpdateBackend(*window, kBackendShown);
     if (shown) {
+        // What the window drew while it was hidden was never presented.
+        {
+            std::lock_guard<std::mutex> surfaceGuard(window->surface->mutex);
+            WindowSurface& surface = *window->surface;
+            if (surface.width > 0 && surface.height > 0)
+                surface.dirty.Include(BRect(0, 0, surface.width - 1, surface.height - 1));
+        }
+        if (std::find(fDirty.begin(), fDirty.end(), id) == fDirty.end())
+            fDirty.push_back(id);
         Raise(id);
         if ((window->state.flags & B_AVOID_FOCUS) == 0)
             SetActive(id);
@@ -911,7 +920,6 @@ void DisplayServer::MarkDragArea()
 void DisplayServer::SetPointerGrab(const BMessenger& target)
 {
     Post([this, target] {
-        fBackend->CapturePointer(true);
         std::lock_guard<std::mutex> guard(fLock);
         fPointerGrab = target;
         DeliverToPointerGrab(fButtons, true);
@@ -925,7 +933,6 @@ void DisplayServer::ReleasePointerGrab(const BMessenger& target)
         if (fPointerGrab != target)
             return;
         fPointerGrab = BMessenger();
-        fBackend->CapturePointer(false);
         int32 previous = fUnder;
         int32 under = TopWindowAt(fPointer);
         int32 modal = ModalWindow();
@@ -958,8 +965,7 @@ void DisplayServer::DeliverToPointerGrab(uint32 oldButtons, bool moved)
         if (status != B_OK && status != B_WOULD_BLOCK) {
             // The holder is gone without letting go.
             fPointerGrab = BMessenger();
-            fBackend->CapturePointer(false);
-            break;
+                break;
         }
     }
     // The press the grab swallowed ends with it as any other would.

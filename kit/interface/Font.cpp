@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FontFace.h"
+#include "FontFallback.h"
 #include "FontLibrary.h"
 
 namespace {
@@ -115,6 +116,11 @@ std::shared_ptr<const FontFace> BFont::ResolvedFace() const
     return FontLibrary::Default().Face(fFamily, fStyle);
 }
 
+std::shared_ptr<const FontFallback> BFont::ResolvedFallback() const
+{
+    return FontLibrary::Default().Fallback(fFamily, fStyle);
+}
+
 float BFont::StringWidth(const char* utf8) const
 {
     if (utf8 == nullptr)
@@ -126,7 +132,7 @@ float BFont::StringWidth(const char* utf8, int32 length) const
 {
     if (utf8 == nullptr || length <= 0)
         return 0;
-    return static_cast<float>(ResolvedFace()->Layout(utf8, length, fSize, nullptr).advance);
+    return static_cast<float>(ResolvedFallback()->Layout(utf8, length, fSize, nullptr).advance);
 }
 
 void BFont::GetHeight(font_height* height) const

@@ -54,6 +54,7 @@ struct escapement_delta {
 };
 
 class FontFace;
+class FontFallback;
 
 class BFont {
 public:
@@ -86,7 +87,8 @@ public:
     void SetFlags(uint32 flags) { fFlags = flags; }
     uint32 Flags() const { return fFlags; }
 
-    // Widths in pixels of UTF-8 text as DrawString advances it.
+    // Widths in pixels of UTF-8 text as DrawString advances it, each
+    // character in the installed face that has it.
     float StringWidth(const char* utf8) const;
     float StringWidth(const char* utf8, int32 length) const;
     void GetHeight(font_height* height) const;
@@ -106,6 +108,8 @@ public:
     // The installed face fontconfig chose for family, style and face bits;
     // never null. Shared: the same face serves every BFont asking for it.
     std::shared_ptr<const FontFace> ResolvedFace() const;
+    // That face with the faces drawing the characters it lacks; never null.
+    std::shared_ptr<const FontFallback> ResolvedFallback() const;
 
 private:
 

@@ -2,13 +2,48 @@
 
 #include <cmath>
 
+#include <cairo-ft.h>
+
 #include "Font.h"
 
 namespace {
 
-// Replaces every byte that does not start a well-formed UTF-8 sequence
-// with U+FFFD, because Cairo rejects the whole string otherwise.
-std::string ValidUtf8(const char* text, int32 length)
+std::string PatternString(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr)
+        return std::string();
+    return reinterpret_cast<const char*>(value);
+}
+
+// Whole-pixel advances keep the letters of small labels evenly spaced;
+// light hinting keeps the glyph shapes.
+CairoFontOptionsPtr TextOptions()
+{
+    CairoFontOptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+    return options;
+}
+
+}   // namespace
+
+FontFace::FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file)
+    : fFace(std::move(face)), fFamily(std::move(family)), fStyle(std::move(style)), fFile(std::move(file))
+{
+}
+
+std::unique_ptr<FontFace> FontFace::FromPattern(FcPattern* matched)
+{
+    CairoFontFacePtr face(cairo_ft_font_face_create_for_pattern(matched));
+    return std::make_unique<FontFace>(std::move(face), PatternString(matched, FC_FAMILY),
+        PatternString(matched, FC_STYLE), PatternString(matched, FC_FILE));
+}
+
+// Cairo rejects a whole string that is not UTF-8, so the faulty bytes are
+// replaced rather than the string dropped.
+std::string FontFace::ValidUtf8(const char* text, int32 length)
 {
     static const char kReplacement[] = "\xef\xbf\xbd";
     std::string out;
@@ -39,24 +74,6 @@ std::string ValidUtf8(const char* text, int32 length)
         }
     }
     return out;
-}
-
-// Whole-pixel advances keep the letters of small labels evenly spaced;
-// light hinting keeps the glyph shapes.
-CairoFontOptionsPtr TextOptions()
-{
-    CairoFontOptionsPtr options(cairo_font_options_create());
-    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
-    return options;
-}
-
-}   // namespace
-
-FontFace::FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file)
-    : fFace(std::move(face)), fFamily(std::move(family)), fStyle(std::move(style)), fFile(std::move(file))
-{
 }
 
 cairo_scaled_font_t* FontFace::ScaledFont(float size) const

@@ -4,9 +4,12 @@
 // wide when drawn as when measured. Thread-safe.
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include "CairoPtr.h"
 #include "SupportDefs.h"
@@ -20,6 +23,13 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
+    // The face of a pattern fontconfig matched (and prepared for rendering).
+    static std::unique_ptr<FontFace> FromPattern(FcPattern* matched);
+
+    // The text as Cairo accepts it: every byte that does not start a
+    // well-formed UTF-8 sequence becomes U+FFFD; a NUL ends the text.
+    static std::string ValidUtf8(const char* text, int32 length);
+
     // What fontconfig chose: the installed family, style and file.
     const std::string& Family() const { return fFamily; }
     const std::string& Style() const { return fStyle; }
@@ -32,7 +42,8 @@ public:
         std::vector<cairo_glyph_t> glyphs;   // pen starting at (0, 0)
         double advance = 0;
     };
-    // Lays out UTF-8 text (bytes that are not UTF-8 show as U+FFFD).
+    // Lays out UTF-8 text in this face alone (bytes that are not UTF-8 show
+    // as U+FFFD; characters the face lacks as its glyph 0).
     Run Layout(const char* utf8, int32 length, float size, const escapement_delta* delta) const;
 
     struct Metrics {

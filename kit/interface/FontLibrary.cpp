@@ -4,16 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include <cairo-ft.h>
+#include "FontconfigPtr.h"
 
 namespace {
 
 constexpr const char* kRulesName = "tamborix-fonts.conf";
-
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 std::string Lowercase(std::string s)
 {
@@ -42,14 +37,6 @@ void AddStyle(FcPattern* pattern, const std::string& style)
         slant = FC_SLANT_OBLIQUE;
     FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     FcPatternAddInteger(pattern, FC_SLANT, slant);
-}
-
-std::string PatternString(FcPattern* pattern, const char* object)
-{
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr)
-        return std::string();
-    return reinterpret_cast<const char*>(value);
 }
 
 }   // namespace
@@ -105,35 +92,43 @@ FontLibrary::FontLibrary()
 
 std::shared_ptr<const FontFace> FontLibrary::Face(const std::string& family, const std::string& style)
 {
+    return Fallback(family, style)->Primary();
+}
+
+std::shared_ptr<const FontFallback> FontLibrary::Fallback(const std::string& family, const std::string& style)
+{
     std::lock_guard<std::mutex> guard(fLock);
     auto key = std::make_pair(family, style);
     auto found = fFaces.find(key);
     if (found != fFaces.end())
         return found->second;
-    std::shared_ptr<const FontFace> face = Match(family, style);
-    fFaces.emplace(key, face);
-    return face;
+    std::shared_ptr<const FontFallback> fallback = Match(family, style);
+    fFaces.emplace(key, fallback);
+    return fallback;
 }
 
-std::shared_ptr<const FontFace> FontLibrary::Match(const std::string& family, const std::string& style)
+std::shared_ptr<const FontFallback> FontLibrary::Match(const std::string& family, const std::string& style)
 {
-    PatternPtr pattern(FcPatternCreate());
+    FcPatternPtr pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     AddStyle(pattern.get(), style);
     FcConfigSubstitute(fConfig.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr matched(FcFontMatch(fConfig.get(), pattern.get(), &result));
+    FcPatternPtr matched(FcFontMatch(fConfig.get(), pattern.get(), &result));
 
     if (!matched) {
         // No font at all: Cairo's built-in toy face still draws something.
         CairoFontFacePtr toy(cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
             CAIRO_FONT_WEIGHT_NORMAL));
-        return std::make_shared<const FontFace>(std::move(toy), "sans-serif", "Regular", "");
+        return std::make_shared<const FontFallback>(
+            std::make_shared<const FontFace>(std::move(toy), "sans-serif", "Regular", ""));
     }
-    CairoFontFacePtr face(cairo_ft_font_face_create_for_pattern(matched.get()));
-    return std::make_shared<const FontFace>(std::move(face), PatternString(matched.get(), FC_FAMILY),
-        PatternString(matched.get(), FC_STYLE), PatternString(matched.get(), FC_FILE));
+    FcCharSet* coverage = nullptr;
+    FcPatternGetCharSet(matched.get(), FC_CHARSET, 0, &coverage);
+    std::shared_ptr<const FontFace> primary = FontFace::FromPattern(matched.get());
+    return std::make_shared<const FontFallback>(std::move(primary), coverage, fConfig.get(),
+        std::move(pattern));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

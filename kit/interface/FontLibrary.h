@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "FontFace.h"
+#include "FontFallback.h"
 
 class FontLibrary {
 public:
@@ -21,6 +22,9 @@ public:
 
     // Never null: fontconfig always substitutes some installed face.
     std::shared_ptr<const FontFace> Face(const std::string& family, const std::string& style);
+    // That face with the faces standing in for the characters it lacks.
+    // Never null.
+    std::shared_ptr<const FontFallback> Fallback(const std::string& family, const std::string& style);
 
     // The rule file that was loaded; empty when none was found.
     const std::string& RulesFile() const { return fRulesFile; }
@@ -32,7 +36,7 @@ public:
 
 private:
     FontLibrary();
-    std::shared_ptr<const FontFace> Match(const std::string& family, const std::string& style);
+    std::shared_ptr<const FontFallback> Match(const std::string& family, const std::string& style);
 
     struct ConfigDeleter {
         void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -40,5 +44,5 @@ private:
     std::unique_ptr<FcConfig, ConfigDeleter> fConfig;
     std::string fRulesFile;
     std::mutex fLock;
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<const FontFace>> fFaces;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const FontFallback>> fFaces;
 };

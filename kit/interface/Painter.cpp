@@ -7,6 +7,7 @@
 
 #include "CoverageMask.h"
 #include "FontFace.h"
+#include "FontFallback.h"
 #include "PixelCompositor.h"
 #include "PixelFormats.h"
 
@@ -49,6 +50,33 @@ Box ToBox(BRect r)
     if (!r.IsValid())
         return {0, 0, -1, -1};
     return {ToPixel(r.left), ToPixel(r.top), ToPixel(r.right), ToPixel(r.bottom)};
+}
+
+Box Union(const Box& a, const Box& b)
+{
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+        std::max(a.bottom, b.bottom)};
+}
+
+// The pixels a run of glyphs may touch, with a margin for anti-aliasing
+// and for glyphs whose ink reaches past their advance; empty when the
+// glyphs have no ink.
+Box InkBox(const FontFallback::GlyphRun& run, float size, double ox, double oy)
+{
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(run.face->ScaledFont(size), run.glyphs.data(),
+        static_cast<int>(run.glyphs.size()), &ink);
+    if (ink.width <= 0 || ink.height <= 0)
+        return {0, 0, -1, -1};
+    Box box{ToPixel(ox + ink.x_bearing - 2), ToPixel(oy + ink.y_bearing - 2),
+        ToPixel(ox + ink.x_bearing + ink.width + 2), ToPixel(oy + ink.y_bearing + ink.height + 2)};
+    for (const cairo_glyph_t& g : run.glyphs)
+        box.right = std::max(box.right, ToPixel(ox + g.x + size + 2));
+    return box;
 }
 
 Box FrameBox(const BRegion& clip)
@@ -763,25 +791,20 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
         return baseline;
     if (length < 0)
         length = static_cast<int32>(std::strlen(utf8));
-    std::shared_ptr<const FontFace> face = fFont.ResolvedFace();
-    FontFace::Run run = face->Layout(utf8, length, fFont.Size(), delta);
-    BPoint after(baseline.x + static_cast<float>(run.advance), baseline.y);
-    if (run.glyphs.empty() || fClip.IsEmpty())
+    const float size = fFont.Size();
+    std::shared_ptr<const FontFallback> fonts = fFont.ResolvedFallback();
+    FontFallback::TextLayout layout = fonts->Layout(utf8, length, size, delta);
+    BPoint after(baseline.x + static_cast<float>(layout.advance), baseline.y);
+    if (layout.runs.empty() || fClip.IsEmpty())
         return after;
 
-    cairo_scaled_font_t* font = face->ScaledFont(fFont.Size());
-    cairo_text_extents_t ink;
-    cairo_scaled_font_glyph_extents(font, run.glyphs.data(), static_cast<int>(run.glyphs.size()), &ink);
-    if (ink.width <= 0 || ink.height <= 0)
-        return after;
     // Glyph outlines use the target's coordinates with pixel x spanning
     // [x, x + 1), which puts the baseline on the top edge of row y.
     BPoint origin = ToTarget(baseline);
     double ox = Clamp(origin.x), oy = Clamp(origin.y);
-    Box shape{ToPixel(ox + ink.x_bearing - 2), ToPixel(oy + ink.y_bearing - 2),
-        ToPixel(ox + ink.x_bearing + ink.width + 2), ToPixel(oy + ink.y_bearing + ink.height + 2)};
-    for (const cairo_glyph_t& g : run.glyphs)
-        shape.right = std::max(shape.right, ToPixel(ox + g.x + fFont.Size() + 2));
+    Box shape{0, 0, -1, -1};
+    for (const FontFallback::GlyphRun& run : layout.runs)
+        shape = Union(shape, InkBox(run, size, ox, oy));
     Box box = shape.Intersect(FrameBox(fClip));
     if (box.Empty())
         return after;
@@ -790,14 +813,16 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
     {
         CairoSurfacePtr surface = mask.Surface();
         CairoContextPtr cr(cairo_create(surface.get()));
-        cairo_set_scaled_font(cr.get(), font);
         cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-        std::vector<cairo_glyph_t> placed = run.glyphs;
-        for (cairo_glyph_t& g : placed) {
-            g.x += ox - box.left;
-            g.y += oy - box.top;
+        for (const FontFallback::GlyphRun& run : layout.runs) {
+            cairo_set_scaled_font(cr.get(), run.face->ScaledFont(size));
+            std::vector<cairo_glyph_t> placed = run.glyphs;
+            for (cairo_glyph_t& g : placed) {
+                g.x += ox - box.left;
+                g.y += oy - box.top;
+            }
+            cairo_show_glyphs(cr.get(), placed.data(), static_cast<int>(placed.size()));
         }
-        cairo_show_glyphs(cr.get(), placed.data(), static_cast<int>(placed.size()));
         cairo_surface_flush(surface.get());
     }
     CompositeText(mask);

@@ -486,7 +486,6 @@ void SdlBackend::Handle(const SDL_Event& event)
             BPoint where = fRelativeHold
                 ? fHeldPointer
                 : ToScreen(event.button.windowID, event.button.x, event.button.y);
-            { int gx, gy; SDL_GetGlobalMouseState(&gx, &gy); int32 wid = -1; FindBySdlId(event.button.windowID, &wid); fprintf(stderr, "DEBUGBTN win %d (%u) x %d y %d -> %f %f global %d %d\n", wid, event.button.windowID, event.button.x, event.button.y, where.x, where.y, gx, gy); }
             fEvents->PointerEvent(where, fButtons);
             break;
         }
@@ -642,13 +641,6 @@ bool SdlBackend::TakeEcho(Window& window, BRect reported, bool bySize)
         }
     }
     return false;
-}
-
-void SdlBackend::CapturePointer(bool capture)
-{
-    // Captures for the window with the keyboard focus, which an open menu
-    // leaves with the window it belongs to.
-    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 bool SdlBackend::WarpPointer(BPoint where)

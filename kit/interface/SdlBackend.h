@@ -39,7 +39,6 @@ public:
     mouse_map MouseMap() override;
     uint32 CurrentWorkspace() override;
     uint32 WindowWorkspaces(int32 id) override;
-    void CapturePointer(bool capture) override;
 
 private:
     struct WindowDeleter {

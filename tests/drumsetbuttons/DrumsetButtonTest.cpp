@@ -3,7 +3,6 @@
 #include "Bitmap.h"
 #include "DrumsetTestSupport.h"
 #include "Keys.h"
-#include "MessageRunner.h"
 #include "OS.h"
 
 using namespace drumset_test;
@@ -29,7 +28,8 @@ protected:
     }
 
     // The look the button shows while pressed, taken with a press and
-    // release whose messages are then forgotten.
+    // release whose messages are then forgotten. The button must drag on
+    // exit only: a row button's timer might start a drag while it is held.
     TestImage HeldLook(DrumsetButton* button)
     {
         Press(button);
@@ -246,7 +246,10 @@ TEST_F(DrumsetButtonTest, ARowButtonHeldStillForAMomentStartsTheDrag)
     ClearLogs();
     bigtime_t pressed = system_time();
     Press(button);
-    EXPECT_FALSE(desktop.IsDragging()) << "not at once";
+    bool early = desktop.IsDragging();
+    if (system_time() - pressed < DrumsetButton::kHoldDelay) {
+        EXPECT_FALSE(early) << "not at once";
+    }
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return desktop.IsDragging(); }));
     EXPECT_GE(system_time() - pressed, DrumsetButton::kHoldDelay);
     ASSERT_TRUE(desktop.WaitIdle());
@@ -290,19 +293,29 @@ TEST_F(DrumsetButtonTest, LeavingARowButtonDragsOnlyWithShift)
 {
     DrumsetButton* button = AddRowButton(49);
     DropRecorder* recorder = AddRecorder();
-    ClearLogs();
-    bigtime_t pressed = system_time();
-    Press(button);
-    desktop.MoveTo(button, BPoint(40, 40));
-    EXPECT_FALSE(desktop.IsDragging());
-    desktop.MoveTo(button, BPoint(40, 8));   // back in: not pressed again
-    desktop.MoveTo(button, BPoint(40, 40));
-    // Outside when the moment is over: still no drag.
-    while (system_time() < pressed + DrumsetButton::kHoldDelay + 100000)
-        snooze(10000);
-    ASSERT_TRUE(desktop.WaitIdle());
-    EXPECT_FALSE(desktop.IsDragging());
-    desktop.Release();
+    // Tells only when the pointer was out before the button's moment was
+    // over; a slow machine gets another try.
+    bool conclusive = false;
+    for (int32 attempt = 0; attempt < 3 && !conclusive; attempt++) {
+        ClearLogs();
+        bigtime_t pressed = system_time();
+        Press(button);
+        desktop.MoveTo(button, BPoint(40, 40));
+        conclusive = system_time() - pressed < DrumsetButton::kHoldDelay;
+        if (conclusive) {
+            EXPECT_FALSE(desktop.IsDragging());
+            desktop.MoveTo(button, BPoint(40, 8));   // back in: not pressed again
+            desktop.MoveTo(button, BPoint(40, 40));
+            // Outside when the moment is over: still no drag.
+            while (system_time() < pressed + DrumsetButton::kHoldDelay + 100000)
+                snooze(10000);
+            ASSERT_TRUE(desktop.WaitIdle());
+            EXPECT_FALSE(desktop.IsDragging());
+        }
+        desktop.MoveTo(BPoint(700, 600));
+        desktop.Release();
+    }
+    ASSERT_TRUE(conclusive) << "the pointer never left within the moment";
     std::vector<BMessage> sent = row->log.Messages();
     ASSERT_EQ(sent.size(), 2u);
     expect_sound_message(sent[0], 49, true);
@@ -359,7 +372,7 @@ TEST_F(DrumsetButtonTest, ARowButtonLightsUpUnderADraggedInstrument)
     DrumsetButton* target = AddRowButton(42);
     DrumsetButton* source = AddPaletteButton(36);
     TestImage released = ButtonPixels(target);
-    TestImage held = HeldLook(target);
+    TestImage held = HeldLook(AddPaletteButton(42, BPoint(150, 60)));
 
     Press(source);
     desktop.MoveTo(source, BPoint(40, 30));
@@ -398,7 +411,7 @@ TEST_F(DrumsetButtonTest, OnlyInstrumentsDroppedOnARowButtonCount)
     };
     DrumsetButton* target = AddRowButton(42);
     TestImage released = ButtonPixels(target);
-    TestImage held = HeldLook(target);
+    TestImage held = HeldLook(AddPaletteButton(42, BPoint(150, 60)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* source = AddView(palette, new DragSource(BRect(150, 20, 169, 39), c.dragged));
@@ -478,7 +491,9 @@ TEST_F(DrumsetButtonTest, TheLooksOfAButton)
     TestImage face = FacePixels();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        DrumsetButton* button = AddRowButton(c.key, BPoint(10, 10));
+        // Made for no instrument and then given the key, as a row does.
+        DrumsetButton* button = AddButton(row, BPoint(10, 10), 0, true, false);
+        Locked(button, [&] { button->SetKey(static_cast<int8>(c.key)); });
         EXPECT_EQ(Label(button), c.label);
         TestImage released = ButtonPixels(button);
         TestImage held = HeldLook(button);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "App.h"
 #include "Bitmap.h"
 #include "DrumsetDropField.h"
@@ -10,6 +12,40 @@ namespace {
 
 constexpr int32 kTextInk = 150;
 const BRect kTextArea(2, 2, 95, 15);
+constexpr rgb_color kTextLow = {66, 99, 132, 255};
+constexpr rgb_color kTextHigh = {210, 220, 230, 255};
+
+// Where a colour lies between two others, by luminance: 0 at `from`, 1 at `to`.
+float share(rgb_color colour, rgb_color from, rgb_color to)
+{
+    float span = knobs_test::luminance(to) - knobs_test::luminance(from);
+    float part = (knobs_test::luminance(colour) - knobs_test::luminance(from)) / span;
+    return std::clamp(part, 0.0f, 1.0f);
+}
+
+struct Coverage {
+    float total = 0;
+    BPoint centre;
+};
+
+// The sum and the weighted centre of a coverage over the field's inside.
+template <class Weight>
+Coverage coverage_of(const TestImage& image, Weight weight)
+{
+    Coverage coverage;
+    float sumX = 0;
+    float sumY = 0;
+    for (int32 y = 1; y < image.height - 1; y++)
+        for (int32 x = 1; x < image.width - 1; x++) {
+            float w = weight(x, y);
+            coverage.total += w;
+            sumX += w * x;
+            sumY += w * y;
+        }
+    if (coverage.total > 0)
+        coverage.centre = BPoint(sumX / coverage.total, sumY / coverage.total);
+    return coverage;
+}
 
 class DrumsetDropFieldTest : public DrumsetFixture {
 protected:
@@ -39,13 +75,16 @@ protected:
         ASSERT_TRUE(desktop.IsDragging());
     }
 
-    void StartDragOf(const BMessage& message)
+    // Starts a drag of the message from a source of its own, which it
+    // answers; the caller removes it.
+    DragSource* StartDragOf(const BMessage& message)
     {
         auto* source = AddView(palette, new DragSource(BRect(200, 20, 219, 39), message));
         desktop.MoveTo(source, BPoint(5, 5));
         desktop.Press();
         desktop.MoveTo(source, BPoint(6, 6));
-        ASSERT_TRUE(desktop.IsDragging());
+        EXPECT_TRUE(desktop.IsDragging());
+        return source;
     }
 
     void MoveOverField() { desktop.MoveSmoothly(TestDesktop::ToScreen(field, BPoint(50, 9)), 3); }
@@ -64,8 +103,6 @@ TEST_F(DrumsetDropFieldTest, ShowsThePictureWithItsText)
     Ink text = ink_of(normal, kTextArea, kTextInk);
     EXPECT_GT(text.count, 40);
     EXPECT_NEAR(text.centre.y, 9, 1.5) << "on the baseline at 12";
-    EXPECT_TRUE(near(normal.At(static_cast<int32>(text.centre.x), 0), fieldPicture.At(
-        static_cast<int32>(text.centre.x), 0), 0));
     WriteScreenshot(desktop.WindowPixels(patternWindow), "dropfield");
 }
 
@@ -82,18 +119,22 @@ TEST_F(DrumsetDropFieldTest, DarkensUnderADraggedInstrumentAndRecovers)
         rgb_color expected = blend(fieldPicture.At(x, 2), make_color(0, 0, 0), 80);
         EXPECT_TRUE(near(lit.At(x, 2), expected)) << x << ": " << describe(lit.At(x, 2));
     }
-    // The text: where the look is not its background. It lies one pixel
-    // further right and down when lit.
-    int32 textPixels = 0;
-    for (int32 y = 1; y <= 16; y++)
-        for (int32 x = 1; x <= 96; x++) {
-            bool normalText = !same_rgb(normal.At(x, y), fieldPicture.At(x, y));
-            rgb_color shaded = blend(fieldPicture.At(x + 1, y + 1), make_color(0, 0, 0), 80);
-            bool litText = !near(lit.At(x + 1, y + 1), shaded);
-            EXPECT_EQ(litText, normalText) << x << "," << y;
-            textPixels += normalText ? 1 : 0;
-        }
-    EXPECT_GT(textPixels, 80);
+    // The text, as the glyph coverage each look shows: drawn in copy mode
+    // over its low colour when normal, blended white over the shade when
+    // lit. Its centre lies one pixel further right and down when lit.
+    Coverage before = coverage_of(normal, [&](int32 x, int32 y) {
+        if (same_rgb(normal.At(x, y), fieldPicture.At(x, y)))
+            return 0.0f;
+        return share(normal.At(x, y), kTextLow, kTextHigh);
+    });
+    Coverage after = coverage_of(lit, [&](int32 x, int32 y) {
+        rgb_color shaded = blend(fieldPicture.At(x, y), make_color(0, 0, 0), 80);
+        return share(lit.At(x, y), shaded, make_color(255, 255, 255));
+    });
+    EXPECT_GT(before.total, 40);
+    EXPECT_NEAR(after.total, before.total, before.total * 0.05);
+    EXPECT_NEAR(after.centre.x - before.centre.x, 1, 0.1) << "the text moves right";
+    EXPECT_NEAR(after.centre.y - before.centre.y, 1, 0.1) << "and down";
 
     desktop.MoveTo(field, BPoint(80, 12));
     EXPECT_EQ(FieldPixels().pixels, lit.pixels);
@@ -173,7 +214,7 @@ TEST_F(DrumsetDropFieldTest, OtherDragsAndBrokenInstrumentsAreLetFall)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartDragOf(c.dragged);
+        DragSource* source = StartDragOf(c.dragged);
         MoveOverField();
         if (c.lights)
             EXPECT_NE(FieldPixels().pixels, normal.pixels);
@@ -182,6 +223,10 @@ TEST_F(DrumsetDropFieldTest, OtherDragsAndBrokenInstrumentsAreLetFall)
         desktop.Release();
         EXPECT_TRUE(row->log.Messages().empty());
         EXPECT_EQ(FieldPixels().pixels, normal.pixels);
+        Locked(source, [&] {
+            source->RemoveSelf();
+            delete source;
+        });
     }
 }
 

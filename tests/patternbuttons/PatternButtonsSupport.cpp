@@ -16,6 +16,8 @@ namespace patternbuttons_test {
 namespace {
 
 constexpr bigtime_t kPatience = 5000000;
+// A platform-style code nobody handles: it comes back as "not understood".
+constexpr uint32 kRoundTrip = '_PBr';
 
 BAlert* find_alert()
 {
@@ -194,7 +196,7 @@ bool PatternButtonsTest::NoAlert()
     return find_alert() == nullptr;
 }
 
-void PatternButtonsTest::Answer(BAlert* alert, int32 button)
+void PatternButtonsTest::Answer(BAlert* alert, int32 button, BWindow* waiting)
 {
     ASSERT_NE(alert, nullptr);
     BButton* chosen = alert->ButtonAt(button);
@@ -202,6 +204,16 @@ void PatternButtonsTest::Answer(BAlert* alert, int32 button)
     BRect bounds = chosen->Bounds();
     desktop.Click(chosen, BPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
     EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }, kPatience));
+    // The asking window's thread goes on with the handler that asked once
+    // its modal wait ends, and a looper in a modal wait counts as idle: the
+    // handler may still be running when everything looks settled. The
+    // answer's wake-up and a first round trip can be dispatched together
+    // inside the wait; a second one is handled only after the handler.
+    BMessenger asker(waiting != nullptr ? waiting : window);
+    for (int32 round = 0; round < 2; round++) {
+        BMessage reply;
+        EXPECT_EQ(asker.SendMessage(kRoundTrip, &reply), B_OK);
+    }
     EXPECT_TRUE(desktop.WaitIdle());
 }
 

@@ -97,8 +97,9 @@ protected:
     BAlert* WaitForAlert();
     // True when no alert is up.
     static bool NoAlert();
-    // Clicks the alert's button and waits until the alert is gone.
-    void Answer(BAlert* alert, int32 button);
+    // Clicks the alert's button and waits until the alert is gone and the
+    // window that asked (`window` when null) is done with the answer.
+    void Answer(BAlert* alert, int32 button, BWindow* waiting = nullptr);
 
     // The picture as the screen would show it.
     static TestImage Picture(const char* name);

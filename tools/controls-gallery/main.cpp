@@ -104,11 +104,18 @@ public:
             BWindow::MessageReceived(message);
             return;
         }
+        // A section that does not handle a message passes it up its chain
+        // of handlers, back to this window; passed once is enough.
+        if (message->HasBool(kPassedField))
+            return;
+        BMessage passed(*message);
+        passed.AddBool(kPassedField, true);
         for (int32 i = 0; BView* section = fGallery->ChildAt(i); i++)
-            PostMessage(message, section);
+            PostMessage(&passed, section);
     }
 
 private:
+    static constexpr const char* kPassedField = "gallery:passed";
     BView* fGallery = nullptr;
 };
 

@@ -99,7 +99,9 @@ void MouseButton::SetMode(int32 mode)
         model->AddInt32("mousebutton", fButtonCode);
     }
     Invoke();
-    Draw(Bounds());
+    // Drawn over itself, the translucent parts of the pictures would darken
+    // with every change; the update pass draws the toolbar under them first.
+    Invalidate();
 }
 
 void MouseButton::MouseDown(BPoint)

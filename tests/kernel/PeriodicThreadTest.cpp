@@ -262,6 +262,42 @@ TEST(PeriodicThread, RestartBeginsAFreshCount)
         EXPECT_EQ(calls[n].index, int64(n - second + 1));
 }
 
+// An interval too long for the clock to count (B_INFINITE_TIMEOUT) means a
+// deadline that never comes, not one that wrapped around into the past.
+TEST(PeriodicThread, AnIntervalBeyondTheClocksRangeNeverComesDue)
+{
+    Recorder recorder;
+    PeriodicThread* self = nullptr;
+    recorder.work = [&](const PeriodicThread::Tick& tick) {
+        if (tick.index == 1)
+            self->SetInterval(B_INFINITE_TIMEOUT);
+    };
+    PeriodicThread thread("far deadline", kRaised, 1000, recorder.Callback());
+    self = &thread;
+    ASSERT_EQ(thread.Start(), B_OK);
+    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 1; }));
+    EXPECT_FALSE(eventually([&] { return recorder.Count() > 1; }, 20000));
+    EXPECT_TRUE(thread.IsRunning());
+
+    // A short interval again counts from the last deadline served.
+    ASSERT_EQ(thread.SetInterval(1000), B_OK);
+    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 3; }));
+    thread.Stop();
+    std::vector<Call> calls = recorder.Calls();
+    for (size_t n = 1; n < calls.size(); n++) {
+        EXPECT_EQ(calls[n].index, int64(n + 1));
+        EXPECT_EQ(calls[n].deadline - calls[n - 1].deadline, 1000) << "call " << n;
+    }
+
+    // The same from the start, without any call in between.
+    Recorder idle;
+    PeriodicThread never("never due", kRaised, B_INFINITE_TIMEOUT, idle.Callback());
+    ASSERT_EQ(never.Start(), B_OK);
+    EXPECT_FALSE(eventually([&] { return idle.Count() > 0; }, 20000));
+    never.Stop();
+    EXPECT_EQ(idle.Count(), 0u);
+}
+
 TEST(PeriodicThread, RefusesIntervalsThatAreNotPositive)
 {
     Recorder recorder;

@@ -155,6 +155,27 @@ TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
         << "all of the last messages came late";
 }
 
+// An interval too long for the clock to count (B_INFINITE_TIMEOUT) never
+// comes due. The queue keeps the order of posting, and the short runner's
+// message is due after anything the long one would send at once.
+TEST_F(MessageRunnerTest, AnIntervalBeyondTheClocksRangeNeverComesDue)
+{
+    BMessage never('nevr');
+    BMessageRunner distant(fTarget, &never, B_INFINITE_TIMEOUT, 1);
+    ASSERT_EQ(distant.InitCheck(), B_OK);
+    BMessage retimed('retm');
+    BMessageRunner stretched(fTarget, &retimed, 60'000'000, 1);
+    ASSERT_EQ(stretched.SetInterval(B_INFINITE_TIMEOUT), B_OK);
+    BMessage soon('soon');
+    BMessageRunner near(fTarget, &soon, 2000, 1);
+    ASSERT_TRUE(fRecord.WaitFor(1));
+    ASSERT_TRUE(BLooper::WaitForAllIdle(kPatience));
+    EXPECT_EQ(fRecord.Whats(), std::vector<uint32>{'soon'});
+    int32 remaining = 0;
+    ASSERT_EQ(distant.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_EQ(remaining, 1);
+}
+
 TEST_F(MessageRunnerTest, NothingIsSentOnceTheRunnerIsDeleted)
 {
     BMessage tick('tick');

@@ -161,6 +161,8 @@ TEST_F(MouseButtonTest, APressWithAnyButtonCyclesTheModeAndReportsIt)
         {2, B_PRIMARY_MOUSE_BUTTON, 1},   // erase -> note on
         {2, B_PRIMARY_MOUSE_BUTTON, 2},
         {2, B_SECONDARY_MOUSE_BUTTON, 0},
+        {1, B_PRIMARY_MOUSE_BUTTON, 0},   // the picture with transparent parts
+        {1, B_PRIMARY_MOUSE_BUTTON, 1},
     };
     const int32 codes[] = {1, 4, 2};
     const char* pictures[] = {"3mousebuttons1", "3mousebuttons2", "3mousebuttons3"};
@@ -175,7 +177,7 @@ TEST_F(MouseButtonTest, APressWithAnyButtonCyclesTheModeAndReportsIt)
             << "mode " << press.mode << ": " << why;
     }
     std::string why;
-    EXPECT_TRUE(Shows(selectors[1], pictures[1], 2, &why)) << "the middle one was left alone: " << why;
+    EXPECT_TRUE(Shows(selectors[0], pictures[0], 1, &why)) << "the left one was left alone: " << why;
 }
 
 TEST_F(MouseButtonTest, AModeOutsideTheThreeIsReportedButKeepsThePicture)

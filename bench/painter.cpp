@@ -1,5 +1,5 @@
 // Costs of the drawing the windows do most: clearing a 640 x 200 window,
-// a row of 256 step images blended in, and a short label.
+// a row of 256 step images blended in, and short labels.
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +74,23 @@ void BM_DrawStringLabel(benchmark::State& state)
     state.SetLabel("strings/s");
 }
 BENCHMARK(BM_DrawStringLabel);
+
+// A file name in kana the Swiss face lacks, drawn from a fallback face.
+void BM_DrawStringFallbackLabel(benchmark::State& state)
+{
+    Buffer buffer(98, 18);
+    Painter painter(buffer.Target());
+    painter.SetFont(*be_plain_font);
+    painter.SetDrawingMode(B_OP_OVER);
+    painter.SetHighColor({0, 0, 0, 255});
+    for (auto _ : state) {
+        painter.DrawString("\xe3\x83\x89\xe3\x83\xa9\xe3\x83\xa0.tbx", -1, BPoint(5, 11));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("strings/s");
+}
+BENCHMARK(BM_DrawStringFallbackLabel);
 
 void BM_StringWidth(benchmark::State& state)
 {

@@ -197,8 +197,10 @@ int32 Song::ScaledVelocity(int32 velocity) const
 {
     // Truncated toward zero, and kept a valid MIDI data byte whatever the
     // views left in fVolume.
+    // Bounded before the conversion: a float beyond int32 has no integer
+    // value to truncate to.
     const float scaled = velocity * fVolume;
     if (!(scaled > 0))
         return 0;
-    return std::min(static_cast<int32>(scaled), 127);
+    return static_cast<int32>(std::min(scaled, 127.0f));
 }

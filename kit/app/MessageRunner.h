@@ -3,7 +3,9 @@
 // negative count) until deleted. The n-th message is due at start + n *
 // interval, so late wake-ups do not add up to drift; a tick that finds the
 // target's queue full is skipped and does not count. Deleting the runner
-// stops it: no message is sent once the destructor has returned.
+// stops it: no message is sent once the destructor has returned. An
+// interval too long for the clock to count (B_INFINITE_TIMEOUT) never
+// comes due.
 //
 // All runners share one timer thread.
 

@@ -21,6 +21,18 @@ MessageRunnerTimer::MessageRunnerTimer()
     fThread.detach();
 }
 
+MessageRunnerTimer::Clock::time_point MessageRunnerTimer::Runner::Due() const
+{
+    // The clock counts nanoseconds in 64 bits; a long interval times a
+    // count would wrap around into the past.
+    const auto room = std::chrono::duration_cast<std::chrono::microseconds>(
+        Clock::time_point::max() - start);
+    const int64 steps = ticks + 1;
+    if (interval.count() > room.count() / steps)
+        return Clock::time_point::max();
+    return start + interval * steps;
+}
+
 int32 MessageRunnerTimer::Add(BMessenger target, const BMessage& message, BMessenger replyTo,
     bigtime_t interval, int32 count)
 {

@@ -37,7 +37,9 @@ private:
         int32 remaining;   // negative: endless
         Clock::time_point start;
         int64 ticks = 0;   // deadlines passed since start
-        Clock::time_point Due() const { return start + interval * (ticks + 1); }
+        // Clock::time_point::max() (never) when the deadline lies beyond
+        // what the clock can count.
+        Clock::time_point Due() const;
         bool Active() const { return remaining != 0; }
     };
 

@@ -97,7 +97,10 @@ public:
     virtual void CreateWindow(const BackendWindow& window) = 0;
     virtual void UpdateWindow(const BackendWindow& window, uint32 changes) = 0;
     virtual void DestroyWindow(int32 id) = 0;
-    virtual void Present(const PresentJob& job) = 0;
+    // False when the window cannot take these pixels yet (the system's
+    // window has not caught up with a change of size the server made): the
+    // server presents them again at the next frame.
+    virtual bool Present(const PresentJob& job) = 0;
 
     // Waits up to `timeout` microseconds (0: only looks) for events, reports
     // them, and returns early when Wake() is called.

@@ -278,7 +278,11 @@ void DisplayServer::PresentDue()
         job.bytesPerRow = surface.BytesPerRow();
         job.dirty = surface.dirty;
         surface.dirty.MakeEmpty();
-        fBackend->Present(job);
+        if (!fBackend->Present(job)) {
+            surface.dirty = job.dirty;
+            fDirty.push_back(id);
+            continue;
+        }
         fFramesPresented++;
     }
 }

@@ -132,7 +132,7 @@ float BFont::StringWidth(const char* utf8, int32 length) const
 {
     if (utf8 == nullptr || length <= 0)
         return 0;
-    return static_cast<float>(ResolvedFallback()->Layout(utf8, length, fSize, nullptr).advance);
+    return static_cast<float>(ResolvedFallback()->Advance(utf8, length, fSize));
 }
 
 void BFont::GetHeight(font_height* height) const

@@ -106,6 +106,15 @@ FontFallback::TextLayout FontFallback::Layout(const char* utf8, int32 length, fl
     return layout;
 }
 
+double FontFallback::Advance(const char* utf8, int32 length, float size) const
+{
+    if (utf8 == nullptr || length <= 0)
+        return 0;
+    if (PrimaryDrawsAscii(utf8, length))
+        return fPrimary->Layout(utf8, length, size, nullptr).advance;
+    return Layout(utf8, length, size, nullptr).advance;
+}
+
 bool FontFallback::PrimaryDrawsAscii(const char* utf8, int32 length) const
 {
     for (int32 i = 0; i < length && utf8[i] != '\0'; i++) {

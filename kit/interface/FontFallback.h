@@ -55,6 +55,8 @@ public:
     // Lays out UTF-8 text as FontFace::Layout does, each character in the
     // face that has it.
     TextLayout Layout(const char* utf8, int32 length, float size, const escapement_delta* delta) const;
+    // Layout(...).advance without delta, for measuring.
+    double Advance(const char* utf8, int32 length, float size) const;
 
 private:
     // Where a character's glyph comes from.

@@ -168,13 +168,14 @@ void MenuTracker::PointerChanged(BPoint where, uint32 buttons)
     bool wasDown = fButtons != 0;
     bool isDown = buttons != 0;
     bool moved = where != fPointer;
+    BPoint from = fPointer;
     fButtons = buttons;
     fPointer = where;
     if (std::fabs(where.x - fPressedAt.x) > kClickSlop
         || std::fabs(where.y - fPressedAt.y) > kClickSlop)
         fMovedAway = true;
     if (moved)
-        Hover(where);
+        Hover(from, where);
     if (!IsOpen())
         return;
     if (!wasDown && isDown)
@@ -183,9 +184,12 @@ void MenuTracker::PointerChanged(BPoint where, uint32 buttons)
         Release(where);
 }
 
-void MenuTracker::Hover(BPoint where)
+void MenuTracker::Hover(BPoint from, BPoint where)
 {
     Hit hit = HitTest(where);
+    if (hit.level >= 0 && !IsBar(hit.level) && hit.level < Deepest()
+        && HeadsFor(hit.level + 1, from, where))
+        return;
     if (hit.level < 0) {
         // Outside every menu the innermost one loses its highlight; the
         // items that lead to it keep theirs.
@@ -206,6 +210,30 @@ void MenuTracker::Hover(BPoint where)
     Select(hit.level, selectable ? hit.item : -1);
     if (selectable && !keepSubmenu)
         OpenSubmenu(hit.level);
+}
+
+bool MenuTracker::HeadsFor(int32 levelIndex, BPoint from, BPoint where) const
+{
+    // The pointer is on its way from the item that opened the submenu into
+    // the submenu when it stays within the triangle between where it was and
+    // the submenu's near edge: the items it crosses are not meant.
+    BRect submenu = fLevels[static_cast<size_t>(levelIndex)].frame;
+    float edge;
+    if (from.x < submenu.left)
+        edge = submenu.left;
+    else if (from.x > submenu.right)
+        edge = submenu.right;
+    else
+        return false;
+    BPoint top(edge, submenu.top);
+    BPoint bottom(edge, submenu.bottom);
+    auto side = [](BPoint a, BPoint b, BPoint p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    float s1 = side(from, top, where);
+    float s2 = side(top, bottom, where);
+    float s3 = side(bottom, from, where);
+    return (s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0);
 }
 
 void MenuTracker::Press(BPoint where)

@@ -72,7 +72,8 @@ private:
 
     // Input.
     void PointerChanged(BPoint where, uint32 buttons);
-    void Hover(BPoint where);
+    void Hover(BPoint from, BPoint where);
+    bool HeadsFor(int32 level, BPoint from, BPoint where) const;
     void Press(BPoint where);
     void Release(BPoint where);
     void KeyDown(BMessage* message);

@@ -353,18 +353,23 @@ void SdlBackend::DestroyWindow(int32 id)
     fWorkspaces.erase(id);
 }
 
-void SdlBackend::Present(const PresentJob& job)
+bool SdlBackend::Present(const PresentJob& job)
 {
     Window* window = Find(job.id);
     if (window == nullptr)
-        return;
+        return true;
+    // The server's new size of the window may still be on its way here;
+    // pixels shown at the old size would be lost when SDL makes the new
+    // surface.
+    if (job.width != PixelWidth(window->state.frame) || job.height != PixelHeight(window->state.frame))
+        return false;
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl.get());
     if (surface == nullptr)
-        return;
+        return true;
     int32 width = std::min(surface->w, job.width);
     int32 height = std::min(surface->h, job.height);
     if (width <= 0 || height <= 0)
-        return;
+        return true;
     BRegion dirty = job.dirty;
     if (job.overlay != nullptr)
         dirty.Include(BRect(job.overlay->leftTop.x, job.overlay->leftTop.y,
@@ -372,7 +377,7 @@ void SdlBackend::Present(const PresentJob& job)
             job.overlay->leftTop.y + job.overlay->height - 1));
     dirty.IntersectWith(BRect(0, 0, width - 1, height - 1));
     if (dirty.IsEmpty())
-        return;
+        return true;
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
     uint8* target = static_cast<uint8*>(surface->pixels);
@@ -397,6 +402,7 @@ void SdlBackend::Present(const PresentJob& job)
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurfaceRects(window->sdl.get(), rects.data(), static_cast<int>(rects.size()));
+    return true;
 }
 
 void SdlBackend::WaitForEvents(bigtime_t timeout)

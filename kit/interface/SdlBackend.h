@@ -29,7 +29,7 @@ public:
     void CreateWindow(const BackendWindow& window) override;
     void UpdateWindow(const BackendWindow& window, uint32 changes) override;
     void DestroyWindow(int32 id) override;
-    void Present(const PresentJob& job) override;
+    bool Present(const PresentJob& job) override;
     void WaitForEvents(bigtime_t timeout) override;
     void Wake() override;
     bool WarpPointer(BPoint where) override;

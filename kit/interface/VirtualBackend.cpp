@@ -43,9 +43,10 @@ mouse_map VirtualBackend::MouseMap()
     return fMap;
 }
 
-void VirtualBackend::Present(const PresentJob&)
+bool VirtualBackend::Present(const PresentJob&)
 {
     fPresents++;
+    return true;
 }
 
 void VirtualBackend::WaitForEvents(bigtime_t timeout)

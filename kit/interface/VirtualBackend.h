@@ -24,7 +24,7 @@ public:
     void CreateWindow(const BackendWindow&) override {}
     void UpdateWindow(const BackendWindow&, uint32) override {}
     void DestroyWindow(int32) override {}
-    void Present(const PresentJob& job) override;
+    bool Present(const PresentJob& job) override;
     void WaitForEvents(bigtime_t timeout) override;
     void Wake() override;
     bool WarpPointer(BPoint) override { return true; }

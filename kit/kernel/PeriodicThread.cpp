@@ -5,11 +5,25 @@
 
 namespace {
 
+// The latest deadline the steady clock can wait for (it counts nanoseconds
+// in 64 bits); anything later never comes.
+constexpr bigtime_t kNever = std::chrono::duration_cast<std::chrono::microseconds>(
+    std::chrono::steady_clock::duration::max()).count();
+
 // system_time() and std::chrono::steady_clock both read CLOCK_MONOTONIC, and
 // waiting on steady_clock sleeps on that clock; the deadline is passed as is.
 std::chrono::steady_clock::time_point to_steady(bigtime_t time)
 {
     return std::chrono::steady_clock::time_point(std::chrono::microseconds(time));
+}
+
+// The count-th deadline after the anchor; kNever when it lies beyond the
+// clock, so that no interval can wrap a deadline around into the past.
+bigtime_t nth_deadline(bigtime_t anchor, int64 count, bigtime_t interval)
+{
+    if (anchor >= kNever || interval > (kNever - anchor) / count)
+        return kNever;
+    return anchor + count * interval;
 }
 
 } // namespace
@@ -129,7 +143,7 @@ void PeriodicThread::Run()
 {
     std::unique_lock<std::mutex> hold(fLock);
     while (!fStopRequested) {
-        bigtime_t deadline = fAnchor + (fSinceAnchor + 1) * fInterval;
+        bigtime_t deadline = nth_deadline(fAnchor, fSinceAnchor + 1, fInterval);
         if (!WaitForDeadline(hold, deadline))
             continue;
         fSinceAnchor++;
@@ -147,8 +161,12 @@ void PeriodicThread::Run()
 // schedule changed while it slept.
 bool PeriodicThread::WaitForDeadline(std::unique_lock<std::mutex>& hold, bigtime_t deadline)
 {
-    while (!fStopRequested && !fReplan && system_time() < deadline)
-        fWake.wait_until(hold, to_steady(deadline));
+    while (!fStopRequested && !fReplan && system_time() < deadline) {
+        if (deadline >= kNever)
+            fWake.wait(hold);
+        else
+            fWake.wait_until(hold, to_steady(deadline));
+    }
     if (fStopRequested)
         return false;
     if (fReplan) {

@@ -14,6 +14,9 @@
 //   the new interval; the later ones follow at the new spacing. A sleeping
 //   thread re-plans at once, so shortening a long interval takes effect
 //   without waiting for the old deadline.
+// - A deadline too far ahead for the clock to count (an interval such as
+//   B_INFINITE_TIMEOUT) never comes: the thread sleeps until SetInterval()
+//   or Stop().
 // - Start() on a running thread stops it first and begins with a fresh time
 //   base.
 // - Stop() wakes a sleeping thread at once, lets a running callback finish

@@ -200,6 +200,34 @@ TEST_F(MenuMouse, HoveringAnItemWithASubmenuOpensItBesideTheMenu)
     EXPECT_EQ(CountOpenMenus(), 0);
 }
 
+TEST_F(MenuMouse, HeadingDiagonallyIntoASubmenuCrossesOtherItemsWithoutClosingIt)
+{
+    desktop.Click(TitleCenter(fixture.bar, 0));
+    BMenuItem* open = Item("Open...");
+    desktop.MoveTo(ItemCenter(open, 1));
+    ASSERT_EQ(CountOpenMenus(), 2);
+    // Down and to the right: over the separator and "Save" of the File menu
+    // on the way to the submenu's second item.
+    BPoint second = ItemCenter(Item("second"), 2);
+    BPoint start = desktop.PointerPosition();
+    BPoint crossing(OpenMenuFrames()[0].right - 10,
+        start.y + (second.y - start.y) * 0.9f + 12);
+    ASSERT_EQ(crossing.y, crossing.y);
+    desktop.MoveSmoothly(second, 6);
+    EXPECT_EQ(CountOpenMenus(), 2);
+    EXPECT_TRUE(open->IsSelected());
+    EXPECT_FALSE(Item("Save")->IsSelected());
+    desktop.Click(second);
+    EXPECT_EQ(Sent(kOpenRecent0 + 1), 1);
+
+    // Straight down, the pointer means the items it is on.
+    desktop.Click(TitleCenter(fixture.bar, 0));
+    desktop.MoveTo(ItemCenter(open, 1));
+    desktop.MoveSmoothly(ItemCenter(Item("Save"), 1), 3);
+    EXPECT_EQ(CountOpenMenus(), 1);
+    EXPECT_TRUE(Item("Save")->IsSelected());
+}
+
 TEST_F(MenuMouse, MovingToAnotherItemClosesTheSubmenu)
 {
     desktop.Click(TitleCenter(fixture.bar, 0));

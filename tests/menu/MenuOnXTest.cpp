@@ -101,9 +101,7 @@ protected:
     {
         std::string picture = std::string(TBX_BINARY_DIR) + "/menu-on-x-screen.png";
         TestDesktop::WritePng(fScreen, picture);
-        std::string tree;
-        RunTool({"sh", "-c", "for w in $(xwininfo -root -tree | grep '\"menu\"' | grep -o '^ *0x[0-9a-f]*'); do xwininfo -id $w | grep -E 'Absolute|Map State|Width|Height'; done"}, directory / "tree.log", &tree);
-        return picture + "\n" + tree;
+        return picture;
     }
 
     TestImage fScreen;

@@ -2,6 +2,8 @@
 // handler under its lock with the clock held still, so every event can be
 // matched to its tick. The last tests let the real clock run.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "PlaybackHarness.h"
@@ -239,7 +241,10 @@ TEST_F(SongPlaybackTest, VelocityIsScaledByTheMasterVolume)
         int8 velocity;
         uint8 sent;
     } cases[] = {{0.5f, 100, 50}, {1.0f, 127, 127}, {0.0f, 100, 0}, {1.0f, 0, 0},
-        {64 / 127.0f, 127, 64}, {0.3f, 10, 3}, {3.0f, 100, 127}, {1.0f, -20, 0}};
+        {64 / 127.0f, 127, 64}, {0.3f, 10, 3}, {3.0f, 100, 127}, {1.0f, -20, 0},
+        // A volume far beyond any int32 product still sends the loudest note.
+        {1e10f, 100, 127}, {std::numeric_limits<float>::infinity(), 100, 127},
+        {std::numeric_limits<float>::quiet_NaN(), 100, 0}};
     for (const auto& c : cases) {
         {
             SongLocker lock(song());

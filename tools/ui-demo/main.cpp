@@ -79,12 +79,8 @@ bool WriteScreenshot(BWindow* window, const std::string& path)
     // alert), as the screen shows them.
     DisplayServer& server = DisplayServer::Get();
     BRect area = server.WindowFrame(window->ServerWindowId());
-    for (int32 id : server.WindowStack()) {
+    for (int32 id : server.WindowStack())
         area = area | server.WindowFrame(id);
-        BRect f = server.WindowFrame(id); std::vector<uint32> px; int32 w = 0, h = 0;
-        server.CopyWindowPixels(id, &px, &w, &h);
-        fprintf(stderr, "DEBUG %d %f %f %f %f surface %d %d\n", id, f.left, f.top, f.right, f.bottom, w, h);
-    }
     if (!area.IsValid())
         return false;
     int32 width = area.IntegerWidth() + 1;

@@ -40,9 +40,13 @@ void Pattern::CopyPart(int8 source, int8 destination)
 {
     if (fRows.empty() || !IsPart(source) || !IsPart(destination))
         return;
-    for (auto& row : fRows) {
-        auto from = row->fNotes.begin() + source * kStepsPerPart;
-        std::copy(from, from + kStepsPerPart, row->fNotes.begin() + destination * kStepsPerPart);
+    // A part copied onto itself keeps its steps; std::copy may not be
+    // given a destination inside its source.
+    if (source != destination) {
+        for (auto& row : fRows) {
+            auto from = row->fNotes.begin() + source * kStepsPerPart;
+            std::copy(from, from + kStepsPerPart, row->fNotes.begin() + destination * kStepsPerPart);
+        }
     }
     MarkSongModified();
 }

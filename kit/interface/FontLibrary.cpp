@@ -99,11 +99,11 @@ std::shared_ptr<const FontFallback> FontLibrary::Fallback(const std::string& fam
 {
     std::lock_guard<std::mutex> guard(fLock);
     auto key = std::make_pair(family, style);
-    auto found = fFaces.find(key);
-    if (found != fFaces.end())
+    auto found = fFallbacks.find(key);
+    if (found != fFallbacks.end())
         return found->second;
     std::shared_ptr<const FontFallback> fallback = Match(family, style);
-    fFaces.emplace(key, fallback);
+    fFallbacks.emplace(key, fallback);
     return fallback;
 }
 

@@ -44,5 +44,5 @@ private:
     std::unique_ptr<FcConfig, ConfigDeleter> fConfig;
     std::string fRulesFile;
     std::mutex fLock;
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<const FontFallback>> fFaces;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const FontFallback>> fFallbacks;
 };

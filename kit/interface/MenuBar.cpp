@@ -59,7 +59,7 @@ void BMenuBar::AttachedToWindow()
 
 void BMenuBar::DetachedFromWindow()
 {
-    fRootTracker->Close();
+    fRootTracker->Detach();
     BWindow* window = Window();
     if (window != nullptr && window->KeyMenuBar() == this)
         window->SetKeyMenuBar(nullptr);

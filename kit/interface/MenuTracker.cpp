@@ -59,7 +59,7 @@ MenuTracker::MenuTracker(BMenuBar* bar)
 
 MenuTracker::~MenuTracker()
 {
-    Close();
+    Detach();
     for (const BMessenger& messenger : fWindows) {
         if (!messenger.LockTarget())
             continue;
@@ -102,12 +102,19 @@ void MenuTracker::Close()
     End();
 }
 
+void MenuTracker::Detach()
+{
+    Close();
+    ReleaseKeyboard();
+}
+
 void MenuTracker::Begin(BWindow* owner, uint32 buttons)
 {
     fOwner = owner;
     if (Looper() == nullptr)
         owner->AddHandler(this);
     owner->SetKeyboardGrab(this);
+    fKeysHeld.clear();
     DisplayServer& server = DisplayServer::Get();
     fButtons = buttons;
     fPointer = server.PointerPosition();
@@ -125,6 +132,15 @@ void MenuTracker::End()
 {
     if (DisplayServer::IsRunning())
         DisplayServer::Get().ReleasePointerGrab(BMessenger(this));
+    // The releases of keys the menus took (the Enter that chose) stay the
+    // menus' too; the window never saw those keys go down.
+    if (fKeysHeld.empty())
+        ReleaseKeyboard();
+}
+
+void MenuTracker::ReleaseKeyboard()
+{
+    fKeysHeld.clear();
     if (fOwner != nullptr) {
         if (fOwner->KeyboardGrab() == this)
             fOwner->SetKeyboardGrab(nullptr);
@@ -133,8 +149,43 @@ void MenuTracker::End()
     fOwner = nullptr;
 }
 
-
 // #pragma mark - Input
+
+void MenuTracker::PassOn(BWindow* owner, BMessage* message)
+{
+    bool grabbed = owner->KeyboardGrab() == this;
+    if (grabbed)
+        owner->SetKeyboardGrab(nullptr);
+    owner->DispatchMessage(message, owner);
+    if (grabbed && fOwner == owner)
+        owner->SetKeyboardGrab(this);
+}
+
+void MenuTracker::KeyMessage(BMessage* message)
+{
+    uint32 key = static_cast<uint32>(message->GetInt32("key", 0));
+    auto held = std::find(fKeysHeld.begin(), fKeysHeld.end(), key);
+    bool up = message->what == B_KEY_UP || message->what == B_UNMAPPED_KEY_UP;
+    if (up && held != fKeysHeld.end()) {
+        fKeysHeld.erase(held);
+        if (!IsOpen() && fKeysHeld.empty())
+            ReleaseKeyboard();
+        return;
+    }
+    if (IsOpen() && message->what == B_KEY_DOWN) {
+        if (std::find(fKeysHeld.begin(), fKeysHeld.end(), key) == fKeysHeld.end())
+            fKeysHeld.push_back(key);
+        KeyDown(message);
+        return;
+    }
+    // Modifier keys, and the releases of keys that went down before the
+    // menus opened, are the window's as ever; once the menus are closed,
+    // everything is.
+    BWindow* owner = fOwner;
+    if (!IsOpen())
+        ReleaseKeyboard();
+    PassOn(owner, message);
+}
 
 void MenuTracker::MessageReceived(BMessage* message)
 {
@@ -147,15 +198,14 @@ void MenuTracker::MessageReceived(BMessage* message)
                     static_cast<uint32>(message->GetInt32("buttons", 0)));
             break;
         case B_KEY_DOWN:
-            if (IsOpen())
-                KeyDown(message);
-            break;
-        case kMsgRefresh:
-            RefreshStaleLevels();
-            break;
         case B_KEY_UP:
         case B_UNMAPPED_KEY_DOWN:
         case B_UNMAPPED_KEY_UP:
+            if (fOwner != nullptr)
+                KeyMessage(message);
+            break;
+        case kMsgRefresh:
+            RefreshStaleLevels();
             break;
         default:
             BHandler::MessageReceived(message);
@@ -299,15 +349,15 @@ void MenuTracker::KeyDown(BMessage* message)
         // Ctrl+Escape, which opens the menus, closes them again; any other
         // shortcut closes them and the window handles the key as if they had
         // never been open.
-        if (static_cast<uint32>(message->GetInt32("key", 0)) == B_ESCAPE_KEY) {
-            Close();
-            return;
+        uint32 key = static_cast<uint32>(message->GetInt32("key", 0));
+        if (key != B_ESCAPE_KEY) {
+            fKeysHeld.erase(std::remove(fKeysHeld.begin(), fKeysHeld.end(), key),
+                fKeysHeld.end());
         }
         BWindow* owner = fOwner;
-        BMessage key(*message);
         Close();
-        if (owner != nullptr)
-            owner->PostMessage(&key);
+        if (key != B_ESCAPE_KEY)
+            PassOn(owner, message);
         return;
     }
     const char* bytes = message->GetString("bytes", "");

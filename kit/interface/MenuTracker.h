@@ -43,6 +43,9 @@ public:
     void OpenFromKeyboard();
     // Closes every open menu without choosing anything.
     void Close();
+    // Closes and lets go of the window altogether, also of the releases of
+    // keys still held: for a bar that leaves its window.
+    void Detach();
 
     bool IsOpen() const { return !fLevels.empty(); }
 
@@ -76,7 +79,11 @@ private:
     bool HeadsFor(int32 level, BPoint from, BPoint where) const;
     void Press(BPoint where);
     void Release(BPoint where);
+    void KeyMessage(BMessage* message);
     void KeyDown(BMessage* message);
+    // Hands a key to the window's own handling, past the menus.
+    void PassOn(BWindow* owner, BMessage* message);
+    void ReleaseKeyboard();
     void MoveSelection(int32 direction);
     void GoRight();
     void GoLeft();
@@ -105,7 +112,8 @@ private:
     static std::vector<MenuItemLook> LooksOf(BMenu* menu, BRect bounds, const BFont& font);
 
     BMenuBar* fBar;
-    BWindow* fOwner = nullptr;   // while open
+    BWindow* fOwner = nullptr;   // while open, and until fKeysHeld are up
+    std::vector<uint32> fKeysHeld;   // raw keys that went down to the menus
     std::vector<Level> fLevels;
     std::vector<BMessenger> fWindows;
     uint32 fButtons = 0;

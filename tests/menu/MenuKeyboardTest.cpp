@@ -126,6 +126,35 @@ TEST_F(MenuKeyboard, EscapeClosesTheInnermostMenuWithoutChoosing)
     EXPECT_EQ(fixture.content->Keys(), std::vector<std::string>{"s"});
 }
 
+TEST_F(MenuKeyboard, TheMenusKeepTheReleasesOfTheirKeysAndHandOnTheOthers)
+{
+    // Enter chooses; its release must not reach the window, which never saw
+    // it go down (a window pairs the two, as the play button does).
+    OpenFile();
+    desktop.PressKey(B_DOWN_ARROW_KEY);
+    desktop.PressKey(B_ENTER_KEY);
+    ASSERT_EQ(Sent(kNew), 1);
+    EXPECT_TRUE(fixture.content->Keys().empty());
+    EXPECT_TRUE(fixture.content->KeysUp().empty());
+    desktop.PressKey(kKeyS);
+    EXPECT_EQ(fixture.content->Keys(), std::vector<std::string>{"s"});
+    EXPECT_EQ(fixture.content->KeysUp(), std::vector<std::string>{"s"});
+
+    // A key that went down to the window comes up there, menus or not.
+    desktop.KeyDown(B_ENTER_KEY);
+    OpenFile();
+    desktop.KeyUp(B_ENTER_KEY);
+    EXPECT_EQ(fixture.content->KeysUp().size(), 2u);
+    EXPECT_EQ(CountOpenMenus(), 1);
+
+    // A shortcut typed into open menus goes down and comes up in the window.
+    desktop.PressKey(kKeyS, kCtrl);
+    EXPECT_EQ(Sent(kSave), 1);
+    EXPECT_EQ(CountOpenMenus(), 0);
+    desktop.PressKey(kKeyS);
+    EXPECT_EQ(fixture.content->Keys().size(), 3u) << "the keyboard is the window's again";
+}
+
 TEST_F(MenuKeyboard, ControlEscapeOpensTheFirstMenuAndClosesItAgain)
 {
     desktop.PressKey(B_ESCAPE_KEY, kCtrl);

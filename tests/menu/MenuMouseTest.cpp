@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "DisplayServer.h"
 #include "MenuRenderer.h"
 #include "MenuTestSupport.h"
 
@@ -202,23 +205,32 @@ TEST_F(MenuMouse, HoveringAnItemWithASubmenuOpensItBesideTheMenu)
 
 TEST_F(MenuMouse, HeadingDiagonallyIntoASubmenuCrossesOtherItemsWithoutClosingIt)
 {
-    desktop.Click(TitleCenter(fixture.bar, 0));
     BMenuItem* open = Item("Open...");
+    fixture.window->Lock();
+    FillRecentMenu(open->Submenu(), {"one", "two", "three", "four"}, fixture.application);
+    fixture.window->Unlock();
+    desktop.Click(TitleCenter(fixture.bar, 0));
     desktop.MoveTo(ItemCenter(open, 1));
     ASSERT_EQ(CountOpenMenus(), 2);
-    // Down and to the right: over the separator and "Save" of the File menu
-    // on the way to the submenu's second item.
-    BPoint second = ItemCenter(Item("second"), 2);
+    // Down and to the right, over the separator and "Save" of the File menu,
+    // on the way to the submenu's last item.
+    BPoint four = ItemCenter(Item("four"), 2);
+    ASSERT_GT(four.y, ItemCenter(Item("Save"), 1).y);
+    bool crossedSave = false;
     BPoint start = desktop.PointerPosition();
-    BPoint crossing(OpenMenuFrames()[0].right - 10,
-        start.y + (second.y - start.y) * 0.9f + 12);
-    ASSERT_EQ(crossing.y, crossing.y);
-    desktop.MoveSmoothly(second, 6);
-    EXPECT_EQ(CountOpenMenus(), 2);
-    EXPECT_TRUE(open->IsSelected());
-    EXPECT_FALSE(Item("Save")->IsSelected());
-    desktop.Click(second);
-    EXPECT_EQ(Sent(kOpenRecent0 + 1), 1);
+    for (int32 step = 1; step <= 6; step++) {
+        BPoint at = start + BPoint((four.x - start.x) * step / 6, (four.y - start.y) * step / 6);
+        desktop.MoveTo(BPoint(std::round(at.x), std::round(at.y)));
+        BPoint save = ItemCenter(Item("Save"), 1);
+        if (at.x < OpenMenuFrames()[0].right && std::fabs(at.y - save.y) < 9)
+            crossedSave = true;
+        EXPECT_EQ(CountOpenMenus(), 2) << "at step " << step;
+        EXPECT_FALSE(Item("Save")->IsSelected()) << "at step " << step;
+    }
+    EXPECT_TRUE(crossedSave) << "the way should cross Save";
+    EXPECT_TRUE(Item("four")->IsSelected());
+    desktop.Click(four);
+    EXPECT_EQ(Sent(kOpenRecent0 + 3), 1);
 
     // Straight down, the pointer means the items it is on.
     desktop.Click(TitleCenter(fixture.bar, 0));
@@ -284,6 +296,22 @@ TEST_F(MenuMouse, AMenuNearTheScreensEdgeStaysOnTheScreen)
     }
     EXPECT_LT(frames[0].bottom, 700) << "opened above the bar, where there is room";
     EXPECT_LE(frames[1].right, frames[0].left + 1) << "the submenu goes to the left";
+}
+
+TEST_F(MenuMouse, AWindowThatQuitsWithItsMenusOpenTakesThemAlong)
+{
+    desktop.Click(TitleCenter(fixture.bar, 0));
+    desktop.MoveTo(ItemCenter(Item("Open..."), 1));
+    ASSERT_EQ(CountOpenMenus(), 2);
+    fixture.window->Lock();
+    fixture.window->Quit();
+    ASSERT_TRUE(desktop.WaitIdle());
+    EXPECT_EQ(CountOpenMenus(), 0);
+    EXPECT_EQ(DisplayServer::Get().WindowMessengers().size(), 0u)
+        << "the menus' windows go with the window";
+    // The pointer is free again: a click reaches nobody and breaks nothing.
+    desktop.Click(BPoint(300, 300));
+    EXPECT_TRUE(fixture.application->log.All().empty());
 }
 
 TEST_F(MenuMouse, TheMenusCloseWhenTheWindowIsNoLongerActive)

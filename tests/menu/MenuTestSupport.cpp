@@ -80,6 +80,18 @@ void RecordingView::KeyDown(const char* bytes, int32 numBytes)
     fKeys.emplace_back(bytes, static_cast<size_t>(numBytes));
 }
 
+void RecordingView::KeyUp(const char* bytes, int32 numBytes)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fKeysUp.emplace_back(bytes, static_cast<size_t>(numBytes));
+}
+
+std::vector<std::string> RecordingView::KeysUp() const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return fKeysUp;
+}
+
 void RecordingView::MouseDown(BPoint)
 {
     std::lock_guard<std::mutex> guard(fLock);
@@ -164,10 +176,14 @@ MenuFixtureWindow::MenuFixtureWindow(BRect frame)
 
 MenuFixtureWindow::~MenuFixtureWindow()
 {
-    if (window->Lock())
-        window->Quit();
-    if (application->Lock())
-        application->Quit();
+    // Through messengers: a test may have quit them already.
+    for (BMessenger messenger : {BMessenger(window), BMessenger(application)}) {
+        if (!messenger.LockTarget())
+            continue;
+        BLooper* looper = nullptr;
+        messenger.Target(&looper);
+        looper->Quit();
+    }
 }
 
 // #pragma mark - Places

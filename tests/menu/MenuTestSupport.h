@@ -49,13 +49,16 @@ class RecordingView : public BView {
 public:
     explicit RecordingView(BRect frame);
     void KeyDown(const char* bytes, int32 numBytes) override;
+    void KeyUp(const char* bytes, int32 numBytes) override;
     void MouseDown(BPoint where) override;
     std::vector<std::string> Keys() const;
+    std::vector<std::string> KeysUp() const;
     int32 Presses() const;
 
 private:
     mutable std::mutex fLock;
     std::vector<std::string> fKeys;
+    std::vector<std::string> fKeysUp;
     int32 fPresses = 0;
 };
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,14 +268,12 @@ TEST_F(FontFallbackTest, MeasuringFromManyThreadsAgrees)
     const std::string texts[] = {std::string(kDrum) + ".tbx", std::string("\xe9\xbc\x93") + kPrivateUse};
     constexpr int kThreads = 8;
     std::vector<std::vector<float>> widths(kThreads);
-    std::atomic<int> ready{0};
+    std::latch start(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
             // All start together rather than one after the other.
-            ready++;
-            while (ready.load() < kThreads) {
-            }
+            start.arrive_and_wait();
             BFont font = SwissFont(styles[t % 2], 11);
             for (int i = 0; i < 100; i++)
                 widths[t].push_back(font.StringWidth(texts[t % 2].c_str()));

@@ -311,7 +311,6 @@ void SdlBackend::UpdateWindow(const BackendWindow& state, uint32 changes)
     if ((changes & kBackendLimits) != 0)
         ApplyLimits(*window);
     if ((changes & kBackendShown) != 0) {
-        fprintf(stderr, "DEBUGSHOWN %d %d at %u\n", state.id, state.shown, SDL_GetTicks());
         if (state.shown) {
             SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN,
                 (state.flags & B_AVOID_FOCUS) != 0 ? "1" : "0");
@@ -367,7 +366,6 @@ bool SdlBackend::Present(const PresentJob& job)
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl.get());
     if (surface == nullptr)
         return true;
-    { BRect b = job.dirty.Frame(); fprintf(stderr, "DEBUGPRESENT %d job %dx%d surface %dx%d dirty %g %g %g %g flags %x at %u\n", job.id, job.width, job.height, surface->w, surface->h, b.left, b.top, b.right, b.bottom, SDL_GetWindowFlags(window->sdl.get()), SDL_GetTicks()); }
     int32 width = std::min(surface->w, job.width);
     int32 height = std::min(surface->h, job.height);
     if (width <= 0 || height <= 0)
@@ -592,7 +590,6 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
                 fEvents->PointerLeft();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            fprintf(stderr, "DEBUGEXPOSED %d at %u\n", id, SDL_GetTicks());
             SDL_UpdateWindowSurface(window->sdl.get());
             break;
         default:
@@ -602,7 +599,6 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
 
 void SdlBackend::FocusGained(int32 id, const Window& window)
 {
-    fprintf(stderr, "DEBUGFOCUS gained %d at %u\n", id, SDL_GetTicks());
     if ((window.state.flags & B_AVOID_FOCUS) != 0) {
         int32 previous = fFocusLost >= 0 ? fFocusLost : fFocused;
         fFocusLost = -1;
@@ -619,7 +615,6 @@ void SdlBackend::FocusGained(int32 id, const Window& window)
 
 void SdlBackend::FocusLost(int32 id, const Window& window)
 {
-    fprintf(stderr, "DEBUGFOCUS lost %d at %u\n", id, SDL_GetTicks());
     if ((window.state.flags & B_AVOID_FOCUS) != 0)
         return;
     ReportPendingFocusLoss();

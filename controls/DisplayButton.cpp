@@ -81,9 +81,9 @@ void DisplayButton::Draw(BRect updateRect)
     SetFont(&font, B_FONT_ALL);
     SetHighColor(kLabelColor);
     SetLowColor(kLabelLowColor);
-    // The label lies on the parent's background, not on the low colour:
-    // blending keeps its edges free of a light fringe.
-    SetDrawingMode(B_OP_OVER);
+    // Copied, the label's antialiased edges are mixed with the light low
+    // colour, which matches the toolbar it sits on.
+    SetDrawingMode(B_OP_COPY);
     if (const char* label = Label())
         DrawString(label, kLabelBaseline);
 

@@ -120,6 +120,10 @@ status_t SdlBackend::Open(BackendEvents* events)
     // window behind our back (at a place of its own, for a window that was
     // just moved).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Made before SDL's own connections, so that the error handler SDL puts
+    // back when it ends is the bridge's (see X11Bridge), not Xlib's, which
+    // would end the program for an error still on its way then.
+    auto x11 = std::make_unique<X11Bridge>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return B_ERROR;
     fWakeEvent = SDL_RegisterEvents(1);
@@ -127,7 +131,7 @@ status_t SdlBackend::Open(BackendEvents* events)
     SDL_StartTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && strcmp(driver, "x11") == 0)
-        fX11 = std::make_unique<X11Bridge>();
+        fX11 = std::move(x11);
     RefreshScreens();
     if (fX11 != nullptr && fX11->IsOpen()) {
         uint8 logical[3];
@@ -358,10 +362,11 @@ bool SdlBackend::Present(const PresentJob& job)
     Window* window = Find(job.id);
     if (window == nullptr)
         return true;
-    // The server's new size of the window may still be on its way here;
-    // pixels shown at the old size would be lost when SDL makes the new
-    // surface.
-    if (job.width != PixelWidth(window->state.frame) || job.height != PixelHeight(window->state.frame))
+    // The server's new size of the window, or its showing, may still be on
+    // its way here; pixels shown at the old size, or into a window not yet
+    // mapped, would never reach the screen.
+    if (!window->state.shown || job.width != PixelWidth(window->state.frame)
+        || job.height != PixelHeight(window->state.frame))
         return false;
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl.get());
     if (surface == nullptr)

@@ -6,6 +6,19 @@
 
 #include <cstring>
 
+namespace {
+
+// Xlib's own handler ends the program on any error. Windows come and go
+// while requests for them are on their way (SDL wakes its event loop by
+// sending an event to a window another thread may just have destroyed); such
+// a request failing is harmless and must not end the program.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+}   // namespace
+
 struct X11Bridge::Library {
     void* handle = nullptr;
     Display* display = nullptr;
@@ -18,6 +31,7 @@ struct X11Bridge::Library {
     decltype(&XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XFree) free = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 
     ~Library()
     {
@@ -40,7 +54,7 @@ struct X11Bridge::Library {
             && Load(&getPointerMapping, "XGetPointerMapping") && Load(&bell, "XBell")
             && Load(&flush, "XFlush") && Load(&internAtom, "XInternAtom")
             && Load(&getWindowProperty, "XGetWindowProperty") && Load(&sendEvent, "XSendEvent")
-            && Load(&free, "XFree");
+            && Load(&free, "XFree") && Load(&setErrorHandler, "XSetErrorHandler");
     }
 
     // A CARDINAL property of a window, -1 when it is missing.
@@ -76,6 +90,8 @@ X11Bridge::X11Bridge()
     library->display = library->openDisplay(nullptr);
     if (library->display == nullptr)
         return;
+    // For every connection of the process, SDL's included.
+    library->setErrorHandler(IgnoreXError);
     fLibrary = std::move(library);
 }
 

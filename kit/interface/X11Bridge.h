@@ -1,6 +1,7 @@
 #pragma once
 // The few things of the X server SDL does not offer: the user's pointer
-// button mapping, the bell, and EWMH desktops (workspaces). libX11 is loaded
+// button mapping, the bell, EWMH desktops (workspaces), and X errors that do
+// not end the program. libX11 is loaded
 // at run time, so the program also runs where there is no X at all; every
 // call then answers "not available".
 

@@ -171,6 +171,10 @@ status_t atomic_replace_file(const char* path, const AtomicWriter& writer)
         return last_error();
     if (exists && !S_ISREG(old.st_mode))
         return S_ISDIR(old.st_mode) ? B_IS_A_DIRECTORY : B_NOT_ALLOWED;
+    // The rename needs only the directory's permission; the file's own
+    // write protection is honoured as an open for writing would honour it.
+    if (exists && ::faccessat(AT_FDCWD, target.Path(), W_OK, AT_EACCESS) != 0)
+        return last_error();
 
     BPath directory;
     status = target.GetParent(&directory);

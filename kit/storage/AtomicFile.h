@@ -17,7 +17,8 @@
 // then already in place. When `path` is a symbolic link, the file it points
 // to is replaced and the link stays (a link to nothing answers
 // B_ENTRY_NOT_FOUND). B_IS_A_DIRECTORY or B_NOT_ALLOWED when `path` is not a
-// regular file.
+// regular file; B_PERMISSION_DENIED when the caller may not write the file
+// it replaces, even where the directory would allow the rename.
 
 #include <functional>
 

@@ -145,6 +145,34 @@ TEST_F(DrumsetDropFieldTest, DarkensUnderADraggedInstrumentAndRecovers)
     EXPECT_TRUE(row->log.Messages().empty());
 }
 
+TEST_F(DrumsetDropFieldTest, LightsGoOutWhenTheDragJumpsAwayInOneMove)
+{
+    DrumsetButton* rowButton = AddRowButton(42);
+    TestImage rowNormal = ButtonPixels(rowButton);
+    DrumsetButton* source = AddPaletteButton(36);
+    StartInstrumentDrag(source);
+    const BPoint offEveryWindow(900, 700);
+
+    MoveOverField();
+    ASSERT_NE(FieldPixels().pixels, normal.pixels);
+    desktop.MoveTo(offEveryWindow);
+    EXPECT_EQ(FieldPixels().pixels, normal.pixels) << "out of the window at once";
+
+    desktop.MoveSmoothly(TestDesktop::ToScreen(rowButton, BPoint(50, 9)), 3);
+    ASSERT_NE(ButtonPixels(rowButton).pixels, rowNormal.pixels);
+    desktop.MoveTo(offEveryWindow);
+    EXPECT_EQ(ButtonPixels(rowButton).pixels, rowNormal.pixels) << "out of the window at once";
+
+    desktop.MoveSmoothly(TestDesktop::ToScreen(rowButton, BPoint(50, 9)), 3);
+    desktop.MoveTo(field, BPoint(50, 9));
+    EXPECT_EQ(ButtonPixels(rowButton).pixels, rowNormal.pixels) << "straight onto the field";
+    EXPECT_NE(FieldPixels().pixels, normal.pixels);
+    desktop.MoveTo(source, BPoint(40, 8));
+    EXPECT_EQ(FieldPixels().pixels, normal.pixels) << "straight into the other window";
+    desktop.Release();
+    EXPECT_TRUE(row->log.Messages().empty());
+}
+
 TEST_F(DrumsetDropFieldTest, ADroppedInstrumentAsksForARowOfItsKey)
 {
     DrumsetButton* source = AddPaletteButton(36);

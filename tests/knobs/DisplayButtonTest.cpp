@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "ControlTestSupport.h"
 #include "Knob.h"
 #include "MessageCodes.h"
@@ -131,6 +133,33 @@ TEST_F(DisplayButtonTest, SetValueReportsEveryCallWithADifferentValue)
     EXPECT_TRUE(app->log.Messages().empty());
 }
 
+TEST_F(DisplayButtonTest, SettingTheShownValueNeitherReportsNorRedraws)
+{
+    struct CountingSpeed : public SpeedDisplayButton {
+        CountingSpeed()
+            : SpeedDisplayButton(BRect(100, 30, 153, 55), "counting", new BMessage(kMsgSpeed))
+        {
+        }
+        void Draw(BRect updateRect) override
+        {
+            draws++;
+            SpeedDisplayButton::Draw(updateRect);
+        }
+        std::atomic<int32> draws{0};
+    };
+    auto* counting = new CountingSpeed();
+    AddToParent(counting);
+    Set(counting, 120);
+    window->log.Clear();
+    int32 before = counting->draws;
+    Set(counting, 120);
+    EXPECT_EQ(counting->draws, before);
+    EXPECT_TRUE(window->log.Messages().empty());
+    Set(counting, 121);
+    EXPECT_GT(counting->draws, before) << "a new value is shown";
+    EXPECT_EQ(window->log.Values(), std::vector<int32>{121});
+}
+
 TEST_F(DisplayButtonTest, KnobDragReachesTheWindowAsTheDisplaysOwnMessage)
 {
     Set(volume, 100);
@@ -226,6 +255,43 @@ TEST_F(DisplayButtonTest, LabelIsGreyAboveTheWindowAndTheKnobSitsBesideIt)
         EXPECT_TRUE(same_rgb(desktop.PixelAt(button, BPoint(35 + 5, kDisplayTop + 14)),
             make_color(255, 0, 0)));
     }
+}
+
+TEST_F(DisplayButtonTest, LabelEdgesMixTheGreyWithTheLightLowColour)
+{
+    // The same display on a dark strip: the label's antialiased edges are
+    // mixed with the low colour (247, 247, 247), not with what lies under
+    // them, so both look alike pixel for pixel and every inked pixel is a
+    // grey between the label colour and the low colour.
+    constexpr rgb_color kDark = {40, 60, 90, 255};
+    auto* strip = new TargetView(BRect(10, 30, 69, 59), "dark strip", kDark);
+    AddToParent(strip);
+    auto* onDark = new SpeedDisplayButton(BRect(0, 0, 53, 25), "speed", new BMessage(kMsgSpeed));
+    Locked(strip, [&] { strip->AddChild(onDark); });
+
+    const BRect labelArea(0, 0, 34, 6);
+    TestImage light = ViewPixels(speed, labelArea);
+    TestImage dark = ViewPixels(onDark, labelArea);
+    rgb_color lightBackground = parent->ViewColor();
+    int32 inked = 0;
+    for (int32 y = 0; y < light.height; y++)
+        for (int32 x = 0; x < light.width; x++) {
+            rgb_color onLight = light.At(x, y);
+            rgb_color onStrip = dark.At(x, y);
+            bool lightInk = !same_rgb(onLight, lightBackground);
+            bool darkInk = !same_rgb(onStrip, kDark);
+            EXPECT_EQ(lightInk, darkInk) << "(" << x << ", " << y << ")";
+            if (!lightInk)
+                continue;
+            inked++;
+            EXPECT_TRUE(same_rgb(onLight, onStrip))
+                << "(" << x << ", " << y << "): " << describe(onLight) << " " << describe(onStrip);
+            EXPECT_TRUE(onStrip.red == onStrip.green && onStrip.green == onStrip.blue)
+                << "(" << x << ", " << y << "): " << describe(onStrip);
+            EXPECT_GE(static_cast<int32>(onStrip.red), 80);
+            EXPECT_LE(static_cast<int32>(onStrip.red), 247);
+        }
+    EXPECT_GT(inked, 20) << "\"Speed\" is drawn";
 }
 
 }   // namespace

@@ -1,11 +1,14 @@
 #include <AtomicFile.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDirectory.h"
@@ -41,6 +44,34 @@ status_t fail_half_way(BPositionIO& output)
 {
     status_t status = output.WriteExactly("new con", 7);
     return status != B_OK ? status : B_DEVICE_FULL;
+}
+
+// Runs `work` in a thread of its own that acts as the user "nobody" when the
+// test runs as root (whom no permission bit keeps out), else as the test's
+// own user. False when that thread could not become "nobody".
+template <typename Work>
+bool run_as_ordinary_user(Work work)
+{
+    bool switched = true;
+    std::thread worker([&] {
+        if (geteuid() == 0) {
+            passwd* nobody = getpwnam("nobody");
+            // The raw system call changes this thread's credentials only;
+            // the C library's setresuid would change every thread's. The
+            // saved id stays root, so that the thread can change back.
+            if (nobody == nullptr
+                || syscall(SYS_setresuid, nobody->pw_uid, nobody->pw_uid, 0) != 0) {
+                switched = false;
+                return;
+            }
+            work();
+            syscall(SYS_setresuid, 0, 0, 0);
+            return;
+        }
+        work();
+    });
+    worker.join();
+    return switched;
 }
 
 } // namespace
@@ -128,6 +159,22 @@ TEST_F(AtomicFileTest, RefusedTargets)
     }
     EXPECT_EQ(atomic_replace_file(In("x").c_str(), AtomicWriter()), B_BAD_VALUE);
     EXPECT_EQ(Names(), (std::vector<std::string>{"dangling", "dir"}));
+}
+
+// Replacing by rename needs only the directory's permission; a file its
+// owner made read-only stays as it is, as it would for an open to write.
+TEST_F(AtomicFileTest, WriteProtectedFileIsRefused)
+{
+    std::string path = In("song.tbx");
+    WriteText(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Root().c_str(), 0777), 0);   // the directory lets anyone in
+    status_t status = B_OK;
+    ASSERT_TRUE(run_as_ordinary_user([&] { status = atomic_replace_file(path.c_str(), "new", 3); }))
+        << "cannot act as the user nobody";
+    EXPECT_EQ(status, B_PERMISSION_DENIED);
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"song.tbx"});
 }
 
 TEST_F(AtomicFileTest, LongNamesStillGetATemporaryFile)

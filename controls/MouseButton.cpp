@@ -11,13 +11,13 @@ namespace {
 
 const BPoint kModePicturePlace(16, 6);
 
+// A mouse has pictures of its own buttons only: an index beyond them shows
+// the last one.
 std::string mouse_picture_name(int32 buttons, int32 index)
 {
     if (buttons == 1)
         return "1mousebutton";
-    if (buttons == 2)
-        return "2mousebuttons" + std::to_string(index);
-    return "3mousebuttons" + std::to_string(index);
+    return std::to_string(buttons) + "mousebuttons" + std::to_string(std::min(index, buttons));
 }
 
 // The code the user's mapping gives the physical button `index` counts.
@@ -38,7 +38,7 @@ MouseButton::MouseButton(BRect frame, int32 index, BMessage* message)
     : BControl(frame, "mousebutton", nullptr, message, 0, B_WILL_DRAW)
 {
     int32 buttons = ButtonCount();
-    fIndex = std::clamp(index, 1, buttons);
+    fIndex = std::max(index, int32(1));
     fMousePicture.reset(App::FetchResourceBitmap(mouse_picture_name(buttons, fIndex).c_str()));
     fButtonCode = static_cast<int32>(button_code(buttons, fIndex));
     SetDrawingMode(B_OP_ALPHA);
@@ -51,8 +51,9 @@ int32 MouseButton::ButtonCount()
     int32 buttons = 3;
     if (get_mouse_type(&buttons) != B_OK)
         buttons = 3;
-    // Pictures exist for one, two and three buttons; more are shown as three.
-    return std::clamp(buttons, 1, 3);
+    // Pictures exist for one, two and three buttons; any other count is
+    // shown as three.
+    return buttons == 1 || buttons == 2 ? buttons : 3;
 }
 
 const char* MouseButton::ModePictureName(int32 mode)

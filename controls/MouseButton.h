@@ -11,8 +11,9 @@
 //
 // The index counts the buttons on the mouse from the left: 1 left, 2 the
 // second, 3 the third (the middle one on a three-button mouse counts as the
-// second). Indices outside the buttons the mouse has are taken as its last
-// button.
+// second). On a mouse with one or two buttons, indices 2 and 3 both stand
+// for the right button; the default mode still follows the index. A mouse
+// reporting any count but one or two is treated as a three-button mouse.
 
 #include <memory>
 

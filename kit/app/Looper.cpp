@@ -23,9 +23,12 @@ struct BLooper::Impl {
 
     std::shared_ptr<LooperPort> port;
     int32 priority = B_NORMAL_PRIORITY;
-    thread_id thread = B_ERROR;
-    bool runCalled = false;
-    bool loopInCaller = false;
+    // Other threads read these to tell whether and where the loop runs (a
+    // loop run by Run() in the application's thread starts while they look),
+    // so they are atomic; loopInCaller and runCalled are set before thread.
+    std::atomic<thread_id> thread{B_ERROR};
+    std::atomic<bool> runCalled{false};
+    std::atomic<bool> loopInCaller{false};
     bool threadJoined = false;
     // A batch of messages taken from the queue, dispatched in order. Of its
     // messages, `busy` still count towards the program being busy.

@@ -27,7 +27,7 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 BMenu::~BMenu()
 {
     if (fTracker != nullptr)
-        fTracker->MenuChanged(this);
+        fTracker->MenuGone(this);
     std::vector<std::unique_ptr<BMenuItem>> items;
     items.swap(fItems);
     for (std::unique_ptr<BMenuItem>& item : items)

@@ -87,9 +87,6 @@ protected:
     // redraws.
     virtual void ItemsChanged();
 
-    // The tracker that has this menu open, if any.
-    MenuTracker* Tracker() const { return fTracker; }
-
 private:
     friend class BMenuItem;
     friend class MenuTracker;

@@ -27,9 +27,6 @@ void DrawText(BView* view, const char* text, BPoint where, rgb_color color, rgb_
 
 rgb_color MenuRenderer::Background() { return kBackground; }
 rgb_color MenuRenderer::Selection() { return kSelection; }
-rgb_color MenuRenderer::Text() { return kText; }
-rgb_color MenuRenderer::DisabledText() { return kDisabledText; }
-rgb_color MenuRenderer::Frame() { return kFrame; }
 
 std::string MenuRenderer::ShortcutLabel(char shortcut, uint32 modifiers)
 {

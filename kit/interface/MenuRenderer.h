@@ -28,11 +28,9 @@ struct MenuItemLook {
 
 class MenuRenderer {
 public:
+    // The menus' background and the band under the highlighted item.
     static rgb_color Background();
     static rgb_color Selection();
-    static rgb_color Text();
-    static rgb_color DisabledText();
-    static rgb_color Frame();
 
     // "Ctrl+S", "Shift+Ctrl+S", "Alt+Ctrl+X" for a shortcut character and its
     // extra modifiers; "" without a character.

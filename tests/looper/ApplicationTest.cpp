@@ -4,6 +4,7 @@
 #include <Application.h>
 #include <Resources.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -164,6 +165,27 @@ TEST(ApplicationTest, QuitFromAnotherThreadEndsRun)
     app.Run();
     quitter.join();
     EXPECT_EQ(app.notes, std::vector<std::string>{"ready"});
+}
+
+// Another thread may watch the loop start (as tests and the windows do) and
+// quit it once it runs.
+TEST(ApplicationTest, OtherThreadsSeeTheLoopThatRunRuns)
+{
+    TestApp app;
+    std::atomic<thread_id> loopThread{B_ERROR};
+    std::thread loop([&] {
+        loopThread = find_thread(nullptr);
+        app.Run();
+    });
+    EXPECT_TRUE(wait_until([&] { return app.Thread() >= 0 && app.IsRunning(); }));
+    EXPECT_EQ(app.Thread(), loopThread.load());
+    EXPECT_EQ(app.Run(), B_NOT_ALLOWED);
+    if (app.Lock()) {
+        app.Quit();
+        app.Unlock();
+    }
+    loop.join();
+    EXPECT_FALSE(app.IsRunning());
 }
 
 TEST(ApplicationTest, QuitBeforeRunDoesNotDeleteTheApplication)

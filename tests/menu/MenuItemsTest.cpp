@@ -101,6 +101,10 @@ TEST(MenuItems, FindItemSearchesSubmenusByLabelAndCommand)
     EXPECT_EQ(file.Supermenu(), nullptr);
     EXPECT_EQ(file.SubmenuAt(1), recent);
     EXPECT_EQ(file.IndexOf(recent), 1);
+
+    EXPECT_EQ(file.FindMarked(), nullptr);
+    file.ItemAt(0)->SetMarked(true);
+    EXPECT_EQ(file.FindMarked(), file.ItemAt(0));
 }
 
 TEST(MenuItems, SeparatorsStayDisabled)

@@ -240,6 +240,45 @@ TEST_F(MenuMouse, HeadingDiagonallyIntoASubmenuCrossesOtherItemsWithoutClosingIt
     EXPECT_TRUE(Item("Save")->IsSelected());
 }
 
+TEST_F(MenuMouse, AnItemRemovedWithItsOpenSubmenuClosesItAndTheMenuShowsWhatIsLeft)
+{
+    desktop.Click(TitleCenter(fixture.bar, 0));
+    BMenuItem* open = Item("Open...");
+    desktop.MoveTo(ItemCenter(open, 1));
+    ASSERT_EQ(CountOpenMenus(), 2);
+    BRect before = OpenMenuFrames()[0];
+
+    fixture.window->Lock();
+    ASSERT_TRUE(fixture.bar->SubmenuAt(0)->RemoveItem(open));
+    delete open;
+    fixture.window->Unlock();
+    ASSERT_TRUE(desktop.WaitIdle());
+    ASSERT_EQ(CountOpenMenus(), 1);
+    EXPECT_LT(OpenMenuFrames()[0].Height(), before.Height());
+
+    desktop.Click(ItemCenter(Item("Save"), 1));
+    EXPECT_EQ(Sent(kSave), 1);
+}
+
+TEST_F(MenuMouse, ABarDeletedWithItsMenusOpenTakesThemAlong)
+{
+    desktop.Click(TitleCenter(fixture.bar, 0));
+    desktop.MoveTo(ItemCenter(Item("Open..."), 1));
+    ASSERT_EQ(CountOpenMenus(), 2);
+    fixture.window->Lock();
+    fixture.window->RemoveChild(fixture.bar);
+    delete fixture.bar;
+    fixture.bar = nullptr;
+    fixture.window->Unlock();
+    ASSERT_TRUE(desktop.WaitIdle());
+    EXPECT_EQ(CountOpenMenus(), 0);
+    // The window has its keyboard and its pointer back.
+    desktop.Click(fixture.content, BPoint(20, 20));
+    EXPECT_EQ(fixture.content->Presses(), 1);
+    desktop.PressKey(0x3d);
+    EXPECT_EQ(fixture.content->Keys(), std::vector<std::string>{"s"});
+}
+
 TEST_F(MenuMouse, MovingToAnotherItemClosesTheSubmenu)
 {
     desktop.Click(TitleCenter(fixture.bar, 0));

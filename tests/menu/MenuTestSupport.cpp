@@ -171,13 +171,14 @@ MenuFixtureWindow::MenuFixtureWindow(BRect frame)
     content = new RecordingView(below);
     window->AddChild(content);
     content->MakeFocus(true);
+    fWindowMessenger = BMessenger(window);
+    fApplicationMessenger = BMessenger(application);
     window->Show();
 }
 
 MenuFixtureWindow::~MenuFixtureWindow()
 {
-    // Through messengers: a test may have quit them already.
-    for (BMessenger messenger : {BMessenger(window), BMessenger(application)}) {
+    for (const BMessenger& messenger : {fWindowMessenger, fApplicationMessenger}) {
         if (!messenger.LockTarget())
             continue;
         BLooper* looper = nullptr;

@@ -94,6 +94,11 @@ struct MenuFixtureWindow {
     RecordingWindow* window;
     BMenuBar* bar;
     RecordingView* content;
+
+private:
+    // Made while both live: a test may quit them, and its pointers with them.
+    BMessenger fWindowMessenger;
+    BMessenger fApplicationMessenger;
 };
 
 // Screen positions: the middle of a bar's title, and of an item of the menu

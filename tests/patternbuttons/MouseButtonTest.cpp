@@ -144,6 +144,42 @@ TEST_F(MouseButtonTest, EachMouseGetsItsSelectorsWithTheirButtonCodesAndDefaultM
     }
 }
 
+// A selector stands for the button its index names even where the mouse
+// reports fewer buttons, or a count the pictures have no mouse for (shown
+// with three buttons).
+TEST_F(MouseButtonTest, TheIndexAndTheButtonCountFollowTheTablesBeyondTheUsualMice)
+{
+    struct Case {
+        int32 buttons;   // as the mouse reports them
+        int32 index;
+        const char* picture;
+        int32 code;
+        int32 mode;
+    };
+    const Case cases[] = {
+        {1, 2, "1mousebutton", 2, 2},
+        {1, 3, "1mousebutton", 2, 0},
+        {2, 3, "2mousebuttons2", 2, 0},   // there is no picture of a third button
+        {0, 1, "3mousebuttons1", 1, 1},
+        {0, 2, "3mousebuttons2", 4, 2},
+        {0, 3, "3mousebuttons3", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mouse with " + std::to_string(c.buttons) + " buttons, index "
+            + std::to_string(c.index));
+        desktop.SetMouse(c.buttons, kUsualMap);
+        RecordingView* bar = nullptr;
+        RecordingWindow* shown = ShowWindow(kToolbarFrame.OffsetByCopy(40, 60 + 40 * windows.size()), &bar);
+        auto* selector = new MouseButton(BRect(10, 1, 44, 25), c.index, new BMessage(kMsgMouseButtonMode));
+        AddToToolbar(selector, bar);
+        std::vector<BMessage> reports = shown->log.Messages();
+        ASSERT_EQ(reports.size(), 1u);
+        ExpectReport(reports[0], selector, c.mode, c.code);
+        std::string why;
+        EXPECT_TRUE(Shows(selector, c.picture, c.mode, &why)) << why;
+    }
+}
+
 TEST_F(MouseButtonTest, APressWithAnyButtonCyclesTheModeAndReportsIt)
 {
     desktop.SetMouse(3, kUsualMap);

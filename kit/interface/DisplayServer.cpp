@@ -306,12 +306,12 @@ void DisplayServer::UpdateBackend(const Window& window, uint32 changes)
     Post([this, snapshot, changes] { fBackend->UpdateWindow(snapshot, changes); });
 }
 
-int32 DisplayServer::AddWindow(const BackendWindow& spec, const BMessenger& target,
+int32 DisplayServer::AddWindow(const BackendWindow& shape, const BMessenger& target,
     std::shared_ptr<WindowSurface> surface)
 {
     std::lock_guard<std::mutex> guard(fLock);
     auto window = std::make_unique<Window>();
-    window->state = spec;
+    window->state = shape;
     window->state.id = fNextId++;
     window->state.shown = false;
     window->target = target;

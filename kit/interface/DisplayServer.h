@@ -73,7 +73,7 @@ public:
     bool IsVirtual() const;
 
     // Windows.
-    int32 AddWindow(const BackendWindow& spec, const BMessenger& target,
+    int32 AddWindow(const BackendWindow& shape, const BMessenger& target,
         std::shared_ptr<WindowSurface> surface);
     void RemoveWindow(int32 id);
     void SetWindowShown(int32 id, bool shown);

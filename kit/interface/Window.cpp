@@ -108,14 +108,14 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
     fSurface = std::make_shared<WindowSurface>();
     ResizeBackBuffer();
 
-    BackendWindow spec;
-    spec.frame = fFrame;
-    spec.title = fTitle;
-    spec.look = look;
-    spec.feel = feel;
-    spec.flags = flags;
-    spec.workspaces = workspace;
-    fServerId = DisplayServer::Get().AddWindow(spec, BMessenger(this), fSurface);
+    BackendWindow shape;
+    shape.frame = fFrame;
+    shape.title = fTitle;
+    shape.look = look;
+    shape.feel = feel;
+    shape.flags = flags;
+    shape.workspaces = workspace;
+    fServerId = DisplayServer::Get().AddWindow(shape, BMessenger(this), fSurface);
     fCanvas->Invalidate(BRegion(Bounds()));
 }
 

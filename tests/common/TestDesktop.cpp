@@ -11,8 +11,8 @@
 #include "Looper.h"
 #include "OS.h"
 #include "PixelFormats.h"
-#include "PngCodec.h"
 #include "View.h"
+#include "VirtualDesktop.h"
 #include "VirtualBackend.h"
 #include "Window.h"
 
@@ -42,38 +42,14 @@ TestDesktop::~TestDesktop()
     WaitIdle(2000000);
     // Windows the test left open (also after a failed assertion) are quit
     // here, so they do not live on into the next test.
-    for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
-        if (messenger.LockTargetWithTimeout(1000000) != B_OK)
-            continue;
-        BLooper* looper = nullptr;
-        messenger.Target(&looper);
-        if (auto* window = dynamic_cast<BWindow*>(looper))
-            window->Quit();
-        else if (looper != nullptr)
-            looper->Unlock();
-    }
+    virtual_desktop::QuitWindows();
     BLooper::WaitForAllIdle(2000000);
     DisplayServer::Stop();
 }
 
 bool TestDesktop::WaitIdle(bigtime_t timeout)
 {
-    if (!DisplayServer::IsRunning())
-        return false;
-    DisplayServer& server = DisplayServer::Get();
-    bigtime_t deadline = system_time() + timeout;
-    for (;;) {
-        uint64 before = server.EventsHandled();
-        if (!server.WaitIdle(deadline))
-            return false;
-        bigtime_t left = deadline - system_time();
-        if (left <= 0 || !BLooper::WaitForAllIdle(left))
-            return false;
-        if (!server.WaitIdle(deadline))
-            return false;
-        if (server.EventsHandled() == before)
-            return true;
-    }
+    return DisplayServer::IsRunning() && virtual_desktop::WaitUntilSettled(timeout);
 }
 
 bool TestDesktop::WaitUntil(const std::function<bool()>& condition, bigtime_t timeout)
@@ -103,6 +79,16 @@ BPoint TestDesktop::ToScreen(BView* view, BPoint where)
     if (locked)
         view->UnlockLooper();
     return screen;
+}
+
+void TestDesktop::Locked(BView* view, const std::function<void()>& action)
+{
+    BWindow* owner = view->Window();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_TRUE(owner->Lock());
+    action();
+    owner->Unlock();
+    ASSERT_TRUE(WaitIdle());
 }
 
 void TestDesktop::MoveTo(BPoint screen)
@@ -304,6 +290,29 @@ TestImage TestDesktop::WindowPixels(BWindow* window) const
     return image;
 }
 
+TestImage TestDesktop::ViewPixels(BView* view, BRect area, uint32 outside) const
+{
+    BWindow* owner = view->Window();
+    TestImage whole = WindowPixels(owner);
+    BPoint origin = ToScreen(view, area.LeftTop());
+    owner->Lock();
+    origin -= owner->Frame().LeftTop();
+    owner->Unlock();
+    TestImage image;
+    image.width = area.IntegerWidth() + 1;
+    image.height = area.IntegerHeight() + 1;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int32 y = 0; y < image.height; y++)
+        for (int32 x = 0; x < image.width; x++) {
+            int32 sx = static_cast<int32>(origin.x) + x;
+            int32 sy = static_cast<int32>(origin.y) + y;
+            image.pixels[static_cast<size_t>(y) * image.width + x] = whole.Contains(sx, sy)
+                ? whole.pixels[static_cast<size_t>(sy) * whole.width + sx] | 0xff000000u
+                : outside;
+        }
+    return image;
+}
+
 rgb_color TestDesktop::PixelAt(BWindow* window, BPoint where) const
 {
     return WindowPixels(window).At(static_cast<int32>(std::floor(where.x + 0.5f)),
@@ -353,10 +362,5 @@ TestImage TestDesktop::BitmapPixels(const BBitmap* bitmap)
 
 bool TestDesktop::WritePng(const TestImage& image, const std::string& path)
 {
-    std::vector<uint32> opaque = image.pixels;
-    for (uint32& pixel : opaque)
-        pixel |= 0xff000000;
-    return PngCodec::Save(path, reinterpret_cast<const uint8*>(opaque.data()), image.width,
-               image.height, image.width * 4)
-        == B_OK;
+    return virtual_desktop::WritePng(image.pixels, image.width, image.height, path);
 }

@@ -69,6 +69,8 @@ public:
     // A view's point in screen coordinates (the view's window is locked
     // for the conversion).
     static BPoint ToScreen(BView* view, BPoint where);
+    // Runs an action with the view's window locked, then settles.
+    void Locked(BView* view, const std::function<void()>& action);
 
     // The keyboard. Modifiers set with SetModifiers stay held for the keys
     // that follow (and for modifiers()).
@@ -99,6 +101,9 @@ public:
     // of a view (in the view's coordinates), or of the composed screen with
     // the drag image; and the pixels of an off-screen bitmap.
     TestImage WindowPixels(BWindow* window) const;
+    // What the view's window shows of `area` (view coordinates), opaque;
+    // the parts of the area beyond the window are `outside`.
+    TestImage ViewPixels(BView* view, BRect area, uint32 outside = 0) const;
     rgb_color PixelAt(BWindow* window, BPoint where) const;
     rgb_color PixelAt(BView* view, BPoint where) const;
     TestImage ScreenPixels(BRect area) const;

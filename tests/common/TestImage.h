@@ -44,4 +44,18 @@ struct TestImage {
     {
         return CountColor(color, BRect(0, 0, width - 1, height - 1));
     }
+
+    // Every pixel as a square of factor × factor, for a person to look at.
+    TestImage Enlarged(int32_t factor) const
+    {
+        TestImage big;
+        big.width = width * factor;
+        big.height = height * factor;
+        big.pixels.resize(static_cast<size_t>(big.width) * big.height);
+        for (int32_t y = 0; y < big.height; y++)
+            for (int32_t x = 0; x < big.width; x++)
+                big.pixels[static_cast<size_t>(y) * big.width + x]
+                    = pixels[static_cast<size_t>(y / factor) * width + x / factor];
+        return big;
+    }
 };

@@ -1,31 +1,9 @@
 #include "DrumsetTestSupport.h"
 
-#include <cstdio>
-
 #include "App.h"
 #include "Bitmap.h"
 
 namespace drumset_test {
-
-rgb_color blend(rgb_color under, rgb_color over, uint8 alpha)
-{
-    auto mix = [alpha](uint8 u, uint8 o) {
-        return static_cast<uint8>((o * alpha + u * (255 - alpha) + 127) / 255);
-    };
-    return make_color(mix(under.red, over.red), mix(under.green, over.green),
-        mix(under.blue, over.blue));
-}
-
-bool near(rgb_color a, rgb_color b, int32 tolerance)
-{
-    auto close = [tolerance](int32 x, int32 y) { return x - y <= tolerance && y - x <= tolerance; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
-}
-
-std::string describe(rgb_color color)
-{
-    return knobs_test::describe(color);
-}
 
 Ink ink_of(const TestImage& image, BRect area, int32 minLuminance)
 {

@@ -84,10 +84,13 @@ private:
 };
 
 // Colour arithmetic of the drawing modes, for the expected pixels.
-rgb_color blend(rgb_color under, rgb_color over, uint8 alpha);
+using test_colors::blend;
+using test_colors::describe;
 // True when every channel is within `tolerance`.
-bool near(rgb_color a, rgb_color b, int32 tolerance = 1);
-std::string describe(rgb_color color);
+inline bool near(rgb_color a, rgb_color b, int32 tolerance = 1)
+{
+    return test_colors::near_rgb(a, b, tolerance);
+}
 
 // The bright pixels of an image part (the labels are white on dark).
 struct Ink {

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,59 +15,14 @@
 #include "AppDefs.h"
 #include "Application.h"
 #include "Bitmap.h"
+#include "ColorChecks.h"
 #include "Message.h"
+#include "MessageLog.h"
 #include "TestDesktop.h"
 #include "View.h"
 #include "Window.h"
 
 namespace knobs_test {
-
-// Messages as they arrived, copied; the writer is a looper's thread, the
-// reader the test's.
-class MessageLog {
-public:
-    void Add(const BMessage& message)
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        fMessages.push_back(message);
-    }
-    std::vector<BMessage> Messages() const
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        return fMessages;
-    }
-    std::vector<uint32> Codes() const
-    {
-        std::vector<uint32> codes;
-        for (const BMessage& message : Messages())
-            codes.push_back(message.what);
-        return codes;
-    }
-    // The first "be:value" of each message, in order.
-    std::vector<int32> Values() const
-    {
-        std::vector<int32> values;
-        for (const BMessage& message : Messages())
-            values.push_back(message.GetInt32("be:value", -1));
-        return values;
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        fMessages.clear();
-    }
-
-private:
-    mutable std::mutex fLock;
-    std::vector<BMessage> fMessages;
-};
-
-// The platform's own messages (input, window changes) have codes starting
-// with '_'; everything else that reaches a recorder is the program's.
-inline bool is_system_code(uint32 what)
-{
-    return (what >> 24) == '_';
-}
 
 class RecordingApp : public BApplication {
 public:
@@ -146,7 +100,10 @@ protected:
     }
 
     // Polls a condition until it holds, up to a deadline.
-    static bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout = 5000000);
+    static bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout = 5000000)
+    {
+        return TestDesktop::WaitUntil(condition, timeout);
+    }
 
     // A shown, active window with one parent view filling it; the test adds
     // its controls to the parent with AddToParent.
@@ -155,12 +112,13 @@ protected:
     // Adds a view to the parent with the window locked, then settles.
     void AddToParent(BView* view);
     // Runs an action with the view's window locked, then settles.
-    void Locked(BView* view, const std::function<void()>& action);
+    void Locked(BView* view, const std::function<void()>& action) { desktop.Locked(view, action); }
 
     // The pixels of a bitmap as the screen shows them (RGB only).
     static TestImage ImageOf(const BBitmap* bitmap) { return TestDesktop::BitmapPixels(bitmap); }
     // The part of a view's window image that shows the view.
-    TestImage ViewPixels(BView* view, BRect area);
+    // Beyond the window it shows opaque black.
+    TestImage ViewPixels(BView* view, BRect area) { return desktop.ViewPixels(view, area, 0xff000000u); }
     // Writes a screenshot of the window for a person to look at; the path
     // is in the build folder.
     void Screenshot(BWindow* window, const std::string& name);
@@ -182,6 +140,6 @@ inline int32 luminance(rgb_color c)
 {
     return (c.red * 299 + c.green * 587 + c.blue * 114) / 1000;
 }
-std::string describe(rgb_color c);
+using test_colors::describe;
 
 }   // namespace knobs_test

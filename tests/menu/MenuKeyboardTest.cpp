@@ -29,7 +29,7 @@ protected:
     int32 Sent(uint32 what) const { return fixture.application->log.Count(what); }
     int32 SentInAll() const
     {
-        return static_cast<int32>(fixture.application->log.All().size());
+        return static_cast<int32>(fixture.application->log.Messages().size());
     }
     void OpenFile() { desktop.Click(TitleCenter(fixture.bar, 0)); }
 
@@ -193,7 +193,7 @@ TEST_P(MenuShortcut, ChoosesTheItemWhoseShortcutMatchesExactly)
 {
     const ShortcutCase& shortcut = GetParam();
     desktop.PressKey(shortcut.key, shortcut.modifiers, shortcut.bytes);
-    std::vector<BMessage> sent = fixture.application->log.All();
+    std::vector<BMessage> sent = fixture.application->log.Messages();
     if (shortcut.expected == 0) {
         EXPECT_TRUE(sent.empty());
         return;

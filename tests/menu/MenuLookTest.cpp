@@ -33,19 +33,6 @@ int32 CountGreyInk(const TestImage& image, BRect rect)
     return count;
 }
 
-TestImage Enlarged(const TestImage& image, int32 factor)
-{
-    TestImage big;
-    big.width = image.width * factor;
-    big.height = image.height * factor;
-    big.pixels.resize(static_cast<size_t>(big.width) * big.height);
-    for (int32 y = 0; y < big.height; y++)
-        for (int32 x = 0; x < big.width; x++)
-            big.pixels[static_cast<size_t>(y) * big.width + x]
-                = image.pixels[static_cast<size_t>(y / factor) * image.width + x / factor];
-    return big;
-}
-
 class MenuLook : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +59,7 @@ TEST_F(MenuLook, AnOpenMenuIsAPictureOfItsItems)
     // For a person to look at.
     TestImage screen = desktop.ScreenPixels(BRect(80, 80, 479, 399));
     EXPECT_TRUE(TestDesktop::WritePng(screen, TBX_BINARY_DIR "/menu-open.png"));
-    EXPECT_TRUE(TestDesktop::WritePng(Enlarged(desktop.ScreenPixels(BRect(95, 95, 300, 280)), 4),
+    EXPECT_TRUE(TestDesktop::WritePng(desktop.ScreenPixels(BRect(95, 95, 300, 280)).Enlarged(4),
         TBX_BINARY_DIR "/menu-open-4x.png"));
 
     // Below its title, on the light grey of the bar.

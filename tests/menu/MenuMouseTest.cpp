@@ -71,7 +71,7 @@ TEST_F(MenuMouse, DraggingAcrossTitlesSwitchesMenusAndReleasingOutsideChoosesNot
     desktop.MoveSmoothly(BPoint(700, 600), 4);
     desktop.Release();
     EXPECT_EQ(CountOpenMenus(), 0);
-    EXPECT_TRUE(fixture.application->log.All().empty());
+    EXPECT_TRUE(fixture.application->log.Messages().empty());
     EXPECT_EQ(fixture.content->Presses(), 0);
 }
 
@@ -107,7 +107,7 @@ TEST_F(MenuMouse, AClickOutsideClosesAndGoesNowhereElse)
     desktop.Click(fixture.content, BPoint(280, 100));
     EXPECT_EQ(CountOpenMenus(), 0);
     EXPECT_EQ(fixture.content->Presses(), 0) << "the click that closes is the menu's";
-    EXPECT_TRUE(fixture.application->log.All().empty());
+    EXPECT_TRUE(fixture.application->log.Messages().empty());
     // The window takes clicks again afterwards.
     desktop.Click(fixture.content, BPoint(280, 100));
     EXPECT_EQ(fixture.content->Presses(), 1);
@@ -350,7 +350,7 @@ TEST_F(MenuMouse, AWindowThatQuitsWithItsMenusOpenTakesThemAlong)
         << "the menus' windows go with the window";
     // The pointer is free again: a click reaches nobody and breaks nothing.
     desktop.Click(BPoint(300, 300));
-    EXPECT_TRUE(fixture.application->log.All().empty());
+    EXPECT_TRUE(fixture.application->log.Messages().empty());
 }
 
 TEST_F(MenuMouse, TheMenusCloseWhenTheWindowIsNoLongerActive)

@@ -10,43 +10,6 @@
 
 // #pragma mark - Recording
 
-void MessageLog::Add(const BMessage& message)
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    fMessages.push_back(message);
-}
-
-std::vector<BMessage> MessageLog::All() const
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    return fMessages;
-}
-
-int32 MessageLog::Count(uint32 what) const
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    int32 count = 0;
-    for (const BMessage& message : fMessages)
-        if (message.what == what)
-            count++;
-    return count;
-}
-
-BMessage MessageLog::Last(uint32 what) const
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    for (auto it = fMessages.rbegin(); it != fMessages.rend(); ++it)
-        if (it->what == what)
-            return *it;
-    return BMessage();
-}
-
-void MessageLog::Clear()
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    fMessages.clear();
-}
-
 RecordingWindow::RecordingWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_TITLED_WINDOW, 0)
 {

@@ -10,24 +10,10 @@
 #include "Looper.h"
 #include "MenuBar.h"
 #include "MenuItem.h"
+#include "MessageLog.h"
 #include "TestDesktop.h"
 #include "View.h"
 #include "Window.h"
-
-// Keeps a copy of every message that reaches its MessageReceived.
-class MessageLog {
-public:
-    void Add(const BMessage& message);
-    std::vector<BMessage> All() const;
-    int32 Count(uint32 what) const;
-    // The last message with this code; an empty message when there is none.
-    BMessage Last(uint32 what) const;
-    void Clear();
-
-private:
-    mutable std::mutex fLock;
-    std::vector<BMessage> fMessages;
-};
 
 class RecordingWindow : public BWindow {
 public:

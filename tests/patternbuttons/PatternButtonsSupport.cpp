@@ -1,7 +1,5 @@
 #include "PatternButtonsSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "App.h"
@@ -38,32 +36,6 @@ std::string screenshot_path(const std::string& name)
 }   // namespace
 
 // #pragma mark - Recorders
-
-void MessageLog::Add(const BMessage& message)
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    fMessages.push_back(message);
-}
-
-std::vector<BMessage> MessageLog::Messages() const
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    return fMessages;
-}
-
-std::vector<uint32> MessageLog::Codes() const
-{
-    std::vector<uint32> codes;
-    for (const BMessage& message : Messages())
-        codes.push_back(message.what);
-    return codes;
-}
-
-void MessageLog::Clear()
-{
-    std::lock_guard<std::mutex> guard(fLock);
-    fMessages.clear();
-}
 
 void RecordingApp::MessageReceived(BMessage* message)
 {
@@ -168,16 +140,6 @@ void PatternButtonsTest::AddToToolbar(BView* view, RecordingView* to)
     Locked(parent, [&] { parent->AddChild(view); });
 }
 
-void PatternButtonsTest::Locked(BView* view, const std::function<void()>& action)
-{
-    BWindow* owner = view->Window();
-    ASSERT_NE(owner, nullptr);
-    ASSERT_TRUE(owner->Lock());
-    action();
-    owner->Unlock();
-    ASSERT_TRUE(desktop.WaitIdle());
-}
-
 BAlert* PatternButtonsTest::WaitForAlert()
 {
     BAlert* alert = nullptr;
@@ -224,29 +186,6 @@ TestImage PatternButtonsTest::Picture(const char* name)
     return TestDesktop::BitmapPixels(bitmap.get());
 }
 
-TestImage PatternButtonsTest::ViewPixels(BView* view, BRect area)
-{
-    BWindow* owner = view->Window();
-    TestImage whole = desktop.WindowPixels(owner);
-    BPoint origin = TestDesktop::ToScreen(view, area.LeftTop());
-    owner->Lock();
-    origin -= owner->Frame().LeftTop();
-    owner->Unlock();
-    TestImage image;
-    image.width = area.IntegerWidth() + 1;
-    image.height = area.IntegerHeight() + 1;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (int32 y = 0; y < image.height; y++)
-        for (int32 x = 0; x < image.width; x++) {
-            int32 sx = static_cast<int32>(origin.x) + x;
-            int32 sy = static_cast<int32>(origin.y) + y;
-            image.pixels[static_cast<size_t>(y) * image.width + x]
-                = whole.Contains(sx, sy) ? whole.pixels[static_cast<size_t>(sy) * whole.width + sx]
-                    | 0xff000000u : 0;
-        }
-    return image;
-}
-
 void PatternButtonsTest::Screenshot(BWindow* shown, const std::string& name)
 {
     std::string path = screenshot_path(name);
@@ -255,16 +194,8 @@ void PatternButtonsTest::Screenshot(BWindow* shown, const std::string& name)
 
 void PatternButtonsTest::WriteZoomed(const TestImage& image, int32 factor, const std::string& name)
 {
-    TestImage zoomed;
-    zoomed.width = image.width * factor;
-    zoomed.height = image.height * factor;
-    zoomed.pixels.resize(static_cast<size_t>(zoomed.width) * zoomed.height);
-    for (int32 y = 0; y < zoomed.height; y++)
-        for (int32 x = 0; x < zoomed.width; x++)
-            zoomed.pixels[static_cast<size_t>(y) * zoomed.width + x]
-                = image.pixels[static_cast<size_t>(y / factor) * image.width + x / factor];
     std::string path = screenshot_path(name);
-    EXPECT_TRUE(TestDesktop::WritePng(zoomed, path)) << path;
+    EXPECT_TRUE(TestDesktop::WritePng(image.Enlarged(factor), path)) << path;
 }
 
 // #pragma mark - Helpers
@@ -278,31 +209,9 @@ std::vector<BMessage> with_code(const std::vector<BMessage>& messages, uint32 co
     return found;
 }
 
-std::string describe(rgb_color c)
-{
-    char text[48];
-    std::snprintf(text, sizeof(text), "(%d, %d, %d, %d)", c.red, c.green, c.blue, c.alpha);
-    return text;
-}
-
-rgb_color blend(rgb_color under, rgb_color over, uint8 alpha)
-{
-    auto mix = [alpha](uint8 a, uint8 b) {
-        return static_cast<uint8>((a * (255 - alpha) + b * alpha + 127) / 255);
-    };
-    return make_color(mix(under.red, over.red), mix(under.green, over.green),
-        mix(under.blue, over.blue), 255);
-}
-
 rgb_color blend(rgb_color under, rgb_color over)
 {
     return blend(under, over, over.alpha);
-}
-
-bool near_rgb(rgb_color a, rgb_color b, int32 tolerance)
-{
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
-        && std::abs(a.blue - b.blue) <= tolerance;
 }
 
 bool shows_picture(const TestImage& image, int32 x0, int32 y0, const TestImage& picture,

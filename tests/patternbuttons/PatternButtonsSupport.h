@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +15,9 @@
 #include "Alert.h"
 #include "Application.h"
 #include "Bitmap.h"
+#include "ColorChecks.h"
 #include "Message.h"
+#include "MessageLog.h"
 #include "TestDesktop.h"
 #include "TestSong.h"
 #include "View.h"
@@ -25,27 +26,6 @@
 namespace patternbuttons_test {
 
 inline constexpr rgb_color kToolbarColor = {196, 204, 220, 255};
-
-// Messages as they arrived, copied; written by a looper's thread, read by
-// the test's.
-class MessageLog {
-public:
-    void Add(const BMessage& message);
-    std::vector<BMessage> Messages() const;
-    std::vector<uint32> Codes() const;
-    void Clear();
-
-private:
-    mutable std::mutex fLock;
-    std::vector<BMessage> fMessages;
-};
-
-// The platform's own messages (input, window changes) have codes that start
-// with '_'; everything else a recorder gets is the program's.
-inline bool is_system_code(uint32 what)
-{
-    return (what >> 24) == '_';
-}
 
 class RecordingApp : public BApplication {
 public:
@@ -91,7 +71,7 @@ protected:
     // Adds a view to the toolbar with its window locked, then settles.
     void AddToToolbar(BView* view, RecordingView* to = nullptr);
     // Runs an action with the view's window locked, then settles.
-    void Locked(BView* view, const std::function<void()>& action);
+    void Locked(BView* view, const std::function<void()>& action) { desktop.Locked(view, action); }
 
     // The alert up now, waiting for it a bounded time; null when none came.
     BAlert* WaitForAlert();
@@ -105,7 +85,7 @@ protected:
     static TestImage Picture(const char* name);
     // The view's pixels in `area` (view coordinates), as its window shows
     // them (without a drag image over them).
-    TestImage ViewPixels(BView* view, BRect area);
+    TestImage ViewPixels(BView* view, BRect area) { return desktop.ViewPixels(view, area); }
     // Writes what the screen shows of a window, for a person to look at.
     void Screenshot(BWindow* shown, const std::string& name);
     static void WriteZoomed(const TestImage& image, int32 factor, const std::string& name);
@@ -123,12 +103,11 @@ protected:
 std::vector<BMessage> with_code(const std::vector<BMessage>& messages, uint32 code);
 
 // Colours.
-std::string describe(rgb_color c);
-// a over b with a's alpha (or the given one), as B_OP_ALPHA blends.
-rgb_color blend(rgb_color under, rgb_color over, uint8 alpha);
+using test_colors::blend;
+using test_colors::describe;
+using test_colors::near_rgb;
+// a over b with a's own alpha.
 rgb_color blend(rgb_color under, rgb_color over);
-// Red, green and blue each within `tolerance`.
-bool near_rgb(rgb_color a, rgb_color b, int32 tolerance = 1);
 // Whether `image` shows `picture` at (x, y), where the picture's
 // transparent pixels show `background` and the others blend over it.
 bool shows_picture(const TestImage& image, int32 x, int32 y, const TestImage& picture,

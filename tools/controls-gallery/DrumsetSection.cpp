@@ -8,9 +8,9 @@
 
 #include "DrumsetButton.h"
 #include "DrumsetDropField.h"
-#include "Font.h"
 #include "GallerySection.h"
 #include "MessageCodes.h"
+#include "StatusText.h"
 #include "View.h"
 
 namespace {
@@ -106,13 +106,7 @@ public:
 
     void Draw(BRect) override
     {
-        SetDrawingMode(B_OP_OVER);
-        SetHighColor(240, 244, 252);
-        BFont font(be_plain_font);
-        font.SetSize(10);
-        SetFont(&font);
-        DrawString(fStatus.c_str(), BPoint(10, Bounds().bottom - 4));
-        SetDrawingMode(B_OP_COPY);
+        DrawStatusText(this, fStatus.c_str(), BPoint(10, Bounds().bottom - 4));
     }
 
     void MessageReceived(BMessage* message) override

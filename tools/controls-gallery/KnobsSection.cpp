@@ -15,6 +15,7 @@
 #include "PlayButton.h"
 #include "SideGrip.h"
 #include "SpeedDisplayButton.h"
+#include "StatusText.h"
 #include "VolumeDisplayButton.h"
 #include "Window.h"
 
@@ -95,14 +96,8 @@ public:
 
     void Draw(BRect) override
     {
-        SetDrawingMode(B_OP_OVER);
-        SetHighColor(240, 244, 252);
-        BFont font(be_plain_font);
-        font.SetSize(10);
-        SetFont(&font);
-        DrawString(fStatus.c_str(), BPoint(10, Bounds().bottom - 4));
-        DrawString("0, 32, 64, 96, 127 of 0..127", BPoint(180, kRowsTop + 32));
-        SetDrawingMode(B_OP_COPY);
+        DrawStatusText(this, fStatus.c_str(), BPoint(10, Bounds().bottom - 4));
+        DrawStatusText(this, "0, 32, 64, 96, 127 of 0..127", BPoint(180, kRowsTop + 32));
     }
 
     void MessageReceived(BMessage* message) override

@@ -22,6 +22,7 @@
 #include "PatternTrashButton.h"
 #include "Skala.h"
 #include "Song.h"
+#include "StatusText.h"
 #include "Window.h"
 
 namespace {
@@ -109,13 +110,7 @@ public:
 
     void Draw(BRect) override
     {
-        SetDrawingMode(B_OP_OVER);
-        SetHighColor(240, 244, 252);
-        BFont font(be_plain_font);
-        font.SetSize(10);
-        SetFont(&font);
-        DrawString(fStatus.c_str(), BPoint(137, Bounds().bottom - 4));
-        SetDrawingMode(B_OP_COPY);
+        DrawStatusText(this, fStatus.c_str(), BPoint(137, Bounds().bottom - 4));
     }
 
     void MessageReceived(BMessage* message) override

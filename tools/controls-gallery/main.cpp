@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "App.h"
 #include "AppDefs.h"
@@ -22,8 +23,8 @@
 #include "Messenger.h"
 #include "MessageCodes.h"
 #include "OS.h"
-#include "PngCodec.h"
 #include "View.h"
+#include "VirtualDesktop.h"
 #include "Window.h"
 
 std::vector<GallerySection>& GallerySections()
@@ -143,22 +144,6 @@ BWindow* OpenGallery()
     return window;
 }
 
-// Settled: the display server and every looper idle, twice in a row with
-// nothing handled in between (a redraw may start more work).
-bool WaitUntilSettled(bigtime_t timeout)
-{
-    DisplayServer& server = DisplayServer::Get();
-    bigtime_t deadline = system_time() + timeout;
-    for (;;) {
-        uint64 before = server.EventsHandled();
-        if (!server.WaitIdle(deadline) || !BLooper::WaitForAllIdle(deadline - system_time())
-            || !server.WaitIdle(deadline))
-            return false;
-        if (server.EventsHandled() == before)
-            return true;
-    }
-}
-
 bool WriteScreenshot(BWindow* window, const std::string& path)
 {
     std::vector<uint32> pixels;
@@ -167,10 +152,7 @@ bool WriteScreenshot(BWindow* window, const std::string& path)
     if (!DisplayServer::Get().CopyWindowPixels(window->ServerWindowId(), &pixels, &width,
             &height) || width == 0)
         return false;
-    for (uint32& pixel : pixels)
-        pixel |= 0xff000000u;
-    return PngCodec::Save(path, reinterpret_cast<const uint8*>(pixels.data()), width, height,
-               width * 4) == B_OK;
+    return virtual_desktop::WritePng(std::move(pixels), width, height, path);
 }
 
 }   // namespace
@@ -191,7 +173,7 @@ int main(int argc, char** argv)
     std::thread photographer;
     if (!screenshot.empty()) {
         photographer = std::thread([&] {
-            if (!WaitUntilSettled(10000000) || !WriteScreenshot(window, screenshot)) {
+            if (!virtual_desktop::WaitUntilSettled(10000000) || !WriteScreenshot(window, screenshot)) {
                 std::fprintf(stderr, "controls-gallery: no screenshot written to %s\n",
                     screenshot.c_str());
                 result = 1;

@@ -14,6 +14,7 @@
 #include "DisplayServer.h"
 #include "Invoker.h"
 #include "MessageRunner.h"
+#include "ResultLine.h"
 #include "View.h"
 #include "Window.h"
 
@@ -44,28 +45,18 @@ const Question kQuestions[] = {
     {"Empty alert", B_EMPTY_ALERT, "Really delete that track?", {"Sure.", "Ooops!", nullptr}},
 };
 
-class AnswerView : public BView {
+// The answer, and below it the window's clock.
+class AnswerView : public ResultLine {
 public:
-    explicit AnswerView(BRect frame) : BView(frame, "answer", B_FOLLOW_ALL, B_WILL_DRAW)
-    {
-        SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-        SetLowColor(ViewColor());
-        SetFontSize(12);
-    }
-    void SetAnswer(const std::string& text)
-    {
-        fAnswer = text;
-        Invalidate();
-    }
+    explicit AnswerView(BRect frame) : ResultLine(frame, "answer", "No alert answered yet.") {}
     void Tick()
     {
         fTicks++;
         Invalidate();
     }
-    void Draw(BRect) override
+    void Draw(BRect updateRect) override
     {
-        SetHighColor(0, 0, 0);
-        DrawString(fAnswer.c_str(), BPoint(10, 16));
+        ResultLine::Draw(updateRect);
         std::string clock = "The window's clock: " + std::to_string(fTicks / 10) + "."
             + std::to_string(fTicks % 10) + " s";
         SetHighColor(90, 90, 90);
@@ -73,7 +64,6 @@ public:
     }
 
 private:
-    std::string fAnswer = "No alert answered yet.";
     int32 fTicks = 0;
 };
 
@@ -160,7 +150,7 @@ private:
         const Question& q = kQuestions[index];
         std::string label = which >= 0 && which < 3 && q.labels[which] != nullptr
             ? q.labels[which] : "none";
-        fAnswer->SetAnswer(std::string(q.button) + ": \"" + label + "\" (button "
+        fAnswer->SetText(std::string(q.button) + ": \"" + label + "\" (button "
             + std::to_string(which) + ")");
     }
 

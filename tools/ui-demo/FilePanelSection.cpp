@@ -13,6 +13,7 @@
 #include "DisplayServer.h"
 #include "FilePanel.h"
 #include "Path.h"
+#include "ResultLine.h"
 #include "View.h"
 #include "Window.h"
 
@@ -22,29 +23,6 @@ constexpr uint32 kOpen = 'Open';
 constexpr uint32 kSaveAs = 'SavA';
 constexpr uint32 kOpened = 'OpeF';
 constexpr uint32 kSaved = 'SavF';
-
-class ResultView : public BView {
-public:
-    explicit ResultView(BRect frame) : BView(frame, "result", B_FOLLOW_ALL, B_WILL_DRAW)
-    {
-        SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-        SetLowColor(ViewColor());
-        SetFontSize(12);
-    }
-    void SetResult(const std::string& text)
-    {
-        fResult = text;
-        Invalidate();
-    }
-    void Draw(BRect) override
-    {
-        SetHighColor(0, 0, 0);
-        DrawString(fResult.c_str(), BPoint(10, 16));
-    }
-
-private:
-    std::string fResult = "Nothing chosen yet.";
-};
 
 class PanelDemoWindow : public BWindow {
 public:
@@ -61,7 +39,8 @@ public:
         save->SetFontSize(12);
         background->AddChild(open);
         background->AddChild(save);
-        fResult = new ResultView(BRect(0, 48, Bounds().right, Bounds().bottom));
+        fResult = new ResultLine(BRect(0, 48, Bounds().right, Bounds().bottom), "result",
+            "Nothing chosen yet.");
         background->AddChild(fResult);
     }
 
@@ -77,18 +56,18 @@ public:
             case kOpened: {
                 entry_ref ref;
                 message->FindRef("refs", &ref);
-                fResult->SetResult("Open: " + ref.Path());
+                fResult->SetText("Open: " + ref.Path());
                 break;
             }
             case kSaved: {
                 entry_ref directory;
                 message->FindRef("directory", &directory);
-                fResult->SetResult("Save: " + directory.Path() + " / "
+                fResult->SetText("Save: " + directory.Path() + " / "
                     + message->GetString("name", ""));
                 break;
             }
             case B_CANCEL:
-                fResult->SetResult("Cancelled.");
+                fResult->SetText("Cancelled.");
                 break;
             default:
                 BWindow::MessageReceived(message);
@@ -117,7 +96,7 @@ public:
     BFilePanel* Panel() const { return fPanel.get(); }
 
 private:
-    ResultView* fResult = nullptr;
+    ResultLine* fResult = nullptr;
     std::unique_ptr<BFilePanel> fPanel;
 };
 

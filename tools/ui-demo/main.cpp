@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "AppDefs.h"
 #include "Application.h"
@@ -18,7 +19,7 @@
 #include "Looper.h"
 #include "Messenger.h"
 #include "OS.h"
-#include "PngCodec.h"
+#include "VirtualDesktop.h"
 #include "Window.h"
 
 std::vector<DemoSection>& DemoSections()
@@ -57,22 +58,6 @@ int Usage()
     return 2;
 }
 
-// Settled: the display server and every looper idle, twice in a row with
-// nothing handled in between (a redraw may start more work).
-bool WaitUntilSettled(bigtime_t timeout)
-{
-    DisplayServer& server = DisplayServer::Get();
-    bigtime_t deadline = system_time() + timeout;
-    for (;;) {
-        uint64 before = server.EventsHandled();
-        if (!server.WaitIdle(deadline) || !BLooper::WaitForAllIdle(deadline - system_time())
-            || !server.WaitIdle(deadline))
-            return false;
-        if (server.EventsHandled() == before)
-            return true;
-    }
-}
-
 bool WriteScreenshot(BWindow* window, const std::string& path)
 {
     // The section's window and whatever it opened over it (an open menu, an
@@ -87,25 +72,7 @@ bool WriteScreenshot(BWindow* window, const std::string& path)
     int32 height = area.IntegerHeight() + 1;
     std::vector<uint32> pixels;
     server.ComposeScreen(area, &pixels);
-    return PngCodec::Save(path, reinterpret_cast<const uint8*>(pixels.data()), width, height,
-               width * 4) == B_OK;
-}
-
-// The application's quit leaves the windows to whoever made them. A window
-// is reached through its messenger, which fails safely for one that has
-// gone meanwhile.
-void QuitWindows()
-{
-    for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
-        if (messenger.LockTargetWithTimeout(1000000) != B_OK)
-            continue;
-        BLooper* looper = nullptr;
-        messenger.Target(&looper);
-        if (auto* window = dynamic_cast<BWindow*>(looper))
-            window->Quit();
-        else if (looper != nullptr)
-            looper->Unlock();
-    }
+    return virtual_desktop::WritePng(std::move(pixels), width, height, path);
 }
 
 }   // namespace
@@ -137,7 +104,7 @@ int main(int argc, char** argv)
     std::thread photographer;
     if (!options.screenshot.empty()) {
         photographer = std::thread([&] {
-            if (!WaitUntilSettled(10000000) || !WriteScreenshot(shown, options.screenshot)) {
+            if (!virtual_desktop::WaitUntilSettled(10000000) || !WriteScreenshot(shown, options.screenshot)) {
                 std::fprintf(stderr, "ui-demo: no screenshot written to %s\n",
                     options.screenshot.c_str());
                 result = 1;
@@ -148,6 +115,7 @@ int main(int argc, char** argv)
     app.Run();
     if (photographer.joinable())
         photographer.join();
-    QuitWindows();
+    // The application's quit leaves the windows to whoever made them.
+    virtual_desktop::QuitWindows();
     return result;
 }

@@ -244,11 +244,14 @@ void BWindow::ViewDetached(BView* view)
         view->fMouseOptions &= ~B_SUSPEND_VIEW_FOCUS;
         changed = true;
     }
+    // The view is still in the tree while it leaves it: it must not come
+    // back as a pointer target, or a later pointer event reaches it after
+    // its owner deleted it.
     if (changed)
-        PointerInterestChanged();
+        PointerInterestChanged(view);
 }
 
-void BWindow::PointerInterestChanged()
+void BWindow::PointerInterestChanged(const BView* leaving)
 {
     std::vector<BView*> views;
     bool suspended = false;
@@ -256,6 +259,8 @@ void BWindow::PointerInterestChanged()
     while (!pending.empty()) {
         BView* view = pending.back();
         pending.pop_back();
+        if (view == leaving)
+            continue;
         if (((view->fEventMask | view->fMouseMask) & B_POINTER_EVENTS) != 0)
             views.push_back(view);
         if ((view->fMouseOptions & B_SUSPEND_VIEW_FOCUS) != 0)

@@ -202,7 +202,9 @@ private:
     // Called by views.
     void SetFocus(BView* view);
     void ViewDetached(BView* view);
-    void PointerInterestChanged();
+    // Rebuilds the pointer targets from the tree, leaving out a view (and
+    // its children) that is being removed from it.
+    void PointerInterestChanged(const BView* leaving = nullptr);
     void ViewsActivated(BView* view, bool active);
 
     std::unique_ptr<Canvas> fCanvas;

@@ -135,9 +135,13 @@ std::shared_ptr<const FontFallback> FontLibrary::Match(const std::string& family
 // fontconfig loses a few bytes of its own while it parses the system's
 // configuration. The leak checker cannot unwind through the library, so it
 // is told about the whole library; otherwise every program drawing text
-// would fail at exit in sanitizer builds.
+// would fail at exit in sanitizer builds. SDL and the D-Bus library it
+// loads for a real display keep allocations of their own to the end in the
+// same way. The hook is process-wide, so this one list serves the program.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libSDL2-2.0.so\n";
 }
 #endif

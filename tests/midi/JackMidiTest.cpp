@@ -117,6 +117,9 @@ TEST_F(JackMidiTest, TheLinkCheckFindsTheSynthsClientAndItsNotesArrive)
 
 TEST_F(JackMidiTest, EventsLeaveOnePeriodAfterTheirTimeStamps)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer slows every wake-up too much for millisecond timing to mean anything";
+#endif
     constexpr int kNotes = 21;
     constexpr bigtime_t kSpacing = 5000;
     constexpr bigtime_t kPeriod = 1000000LL * PrivateJack::kPeriod / PrivateJack::kSampleRate;

@@ -209,6 +209,9 @@ protected:
 
 TEST_F(DrumSoundTest, APlayedBeatSoundsOnTimeWithEveryHitAndNothingElse)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer slows every wake-up too much for millisecond timing to mean anything";
+#endif
     ASSERT_TRUE(LinkWithin(kLinkBound));
     std::unique_ptr<StampSpy, BMidiEndpoint::Releaser> spy(new StampSpy);
     ASSERT_EQ(fProducer->BMidiProducer::Connect(spy.get()), B_OK);

@@ -367,19 +367,20 @@ void DisplayServer::SetActive(int32 id)
         return;
     int32 old = fActive;
     fActive = id;
-    if (Window* previous = Find(old)) {
-        BMessage message(B_WINDOW_ACTIVATED);
-        message.AddInt64("when", system_time());
-        message.AddBool("active", false);
-        Send(*previous, message);
-    }
+    if (Window* previous = Find(old))
+        SendActivated(*previous, false);
     if (Window* window = Find(id)) {
-        BMessage message(B_WINDOW_ACTIVATED);
-        message.AddInt64("when", system_time());
-        message.AddBool("active", true);
-        Send(*window, message);
+        SendActivated(*window, true);
         UpdateBackend(*window, kBackendActivate);
     }
+}
+
+void DisplayServer::SendActivated(const Window& window, bool active)
+{
+    BMessage message(B_WINDOW_ACTIVATED);
+    message.AddInt64("when", system_time());
+    message.AddBool("active", active);
+    Send(window, message);
 }
 
 void DisplayServer::ActivateNextAfter(int32 id)
@@ -1131,22 +1132,14 @@ void DisplayServer::WindowFocusChanged(int32 id, bool focused)
         int32 old = fActive;
         fActive = id;
         Raise(id);
-        if (Window* previous = Find(old)) {
-            BMessage message(B_WINDOW_ACTIVATED);
-            message.AddBool("active", false);
-            Send(*previous, message);
-        }
-        BMessage message(B_WINDOW_ACTIVATED);
-        message.AddBool("active", true);
-        Send(*window, message);
+        if (Window* previous = Find(old))
+            SendActivated(*previous, false);
+        SendActivated(*window, true);
     } else if (fActive == id) {
         Window* window = Find(id);
         fActive = -1;
-        if (window != nullptr) {
-            BMessage message(B_WINDOW_ACTIVATED);
-            message.AddBool("active", false);
-            Send(*window, message);
-        }
+        if (window != nullptr)
+            SendActivated(*window, false);
     }
 }
 

@@ -198,6 +198,7 @@ private:
     void SetActive(int32 id);
     void ActivateNextAfter(int32 id);
     void Send(const Window& window, BMessage& message);
+    void SendActivated(const Window& window, bool active);
     BMessage PointerMessage(uint32 what, const Window& window, BPoint where, bool under) const;
     void DeliverMoved(int32 under, int32 previousUnder);
     void DeliverDown(int32 under, uint32 pressed);

@@ -185,14 +185,19 @@ status_t BEntry::GetName(char* buffer) const
     return B_OK;
 }
 
+status_t BEntry::ParentPath(BPath* parentPath) const
+{
+    if (fStatus != B_OK)
+        return B_NO_INIT;
+    return BPath(fPath.c_str()).GetParent(parentPath);
+}
+
 status_t BEntry::GetParent(BEntry* parent) const
 {
     if (parent == nullptr)
         return B_BAD_VALUE;
-    if (fStatus != B_OK)
-        return B_NO_INIT;
     BPath parentPath;
-    status_t status = BPath(fPath.c_str()).GetParent(&parentPath);
+    status_t status = ParentPath(&parentPath);
     if (status != B_OK)
         return status;
     return parent->SetTo(parentPath.Path());
@@ -202,10 +207,8 @@ status_t BEntry::GetParent(BDirectory* parent) const
 {
     if (parent == nullptr)
         return B_BAD_VALUE;
-    if (fStatus != B_OK)
-        return B_NO_INIT;
     BPath parentPath;
-    status_t status = BPath(fPath.c_str()).GetParent(&parentPath);
+    status_t status = ParentPath(&parentPath);
     if (status != B_OK)
         return status;
     return parent->SetTo(parentPath.Path());

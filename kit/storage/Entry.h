@@ -63,6 +63,7 @@ public:
 private:
     status_t Fail(status_t status);
     status_t CheckStat(struct stat* info, bool follow) const;
+    status_t ParentPath(BPath* parentPath) const;
 
     std::string fPath;   // absolute and normalised
     status_t fStatus = B_NO_INIT;

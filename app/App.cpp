@@ -1,13 +1,17 @@
 #include "App.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
 #include "AppDefs.h"
 #include "Bitmap.h"
 #include "FatalErrorReporter.h"
+#include "FilePanel.h"
 #include "Message.h"
 #include "Resources.h"
+#include "Screen.h"
+#include "Window.h"
 
 namespace {
 
@@ -47,12 +51,144 @@ ReporterSlot& Slot()
 
 }   // namespace
 
+// Start-up: the full sequence comes with the application shell; for now the
+// application runs its loop with the background it shares.
 App::App()
     : BApplication(kAppSignature)
 {
+    fBackground.reset(FetchResourceBitmap("hgpattern"));
+    fStartedUp = true;
+    Run();
+}
+
+App::App(NoStartUp)
+    : BApplication(kAppSignature)
+{
+    fBackground.reset(FetchResourceBitmap("hgpattern"));
 }
 
 App::~App() = default;
+
+App* App::Get()
+{
+    return dynamic_cast<App*>(be_app);
+}
+
+void App::MessageReceived(BMessage* message)
+{
+    BApplication::MessageReceived(message);
+}
+
+bool App::QuitRequested()
+{
+    return true;
+}
+
+void App::RefsReceived(BMessage* message)
+{
+    BApplication::RefsReceived(message);
+}
+
+void App::AboutRequested() {}
+
+bool App::ReallyDoIt()
+{
+    return true;
+}
+
+void App::NewSong() {}
+
+void App::OpenSong(BPath, bool) {}
+
+void App::SaveSong(BPath) {}
+
+void App::UpdateSongPath(BPath path)
+{
+    ScopedAppLock lock;
+    fSongPath = path;
+}
+
+void App::OpenDocumentation(documentation_page) {}
+
+std::vector<BWindow*> App::WindowsCopy()
+{
+    ScopedAppLock lock;
+    return fWindows;
+}
+
+void App::AdoptWindow(BWindow* window)
+{
+    ScopedAppLock lock;
+    fWindows.push_back(window);
+}
+
+void App::ShowWindow(long which)
+{
+    static constexpr const char* kNames[] = {"Pattern", "Song", "Drumset"};
+    if (which < 0 || which > 2)
+        return;
+    const std::string prefix = kNames[which];
+    for (BWindow* window : WindowsCopy()) {
+        if (!window->Lock())
+            continue;
+        const bool match = std::string(window->Title()).rfind(prefix, 0) == 0;
+        if (match) {
+            window->Show();
+            window->Minimize(false);
+            window->Activate(true);
+        }
+        window->Unlock();
+        if (match) {
+            MakeWindowVisible(window);
+            return;
+        }
+    }
+}
+
+void App::MakeWindowVisible(BWindow* window)
+{
+    if (window == nullptr || !window->Lock())
+        return;
+    const BRect screen = BScreen(window).Frame();
+    const BRect frame = window->Frame();
+    if (!screen.Contains(frame)) {
+        float left = std::max(screen.left, std::min(frame.left, screen.right - frame.Width()));
+        float top = std::max(screen.top, std::min(frame.top, screen.bottom - frame.Height()));
+        window->MoveTo(left, top);
+    }
+    window->Unlock();
+}
+
+bool App::IsLastWindow()
+{
+    int32 shown = 0;
+    for (BWindow* window : WindowsCopy()) {
+        if (!window->Lock())
+            continue;
+        if (!window->IsHidden())
+            ++shown;
+        window->Unlock();
+    }
+    return shown == 1;
+}
+
+void App::Broadcast(BMessage* message)
+{
+    for (BWindow* window : WindowsCopy())
+        window->PostMessage(message);
+}
+
+void App::Broadcast(uint32 what)
+{
+    BMessage message(what);
+    Broadcast(&message);
+}
+
+BPath App::FilePath()
+{
+    ScopedAppLock lock;
+    return fSongPath;
+}
 
 BBitmap* App::FetchResourceBitmap(const char* name)
 {

@@ -1,22 +1,97 @@
 #pragma once
-// The application object of Tamborix. Start-up and shut-down, the window
-// services and the application's commands come with the application shell;
-// what is here already is the picture service the views are built on.
+// The application object of Tamborix: start-up and shut-down in their fixed
+// order, the window services the windows and menus use, the application's
+// commands and the song documents.
+//
+// The program makes one App in main(): its constructor runs the whole
+// start-up and then the application's message loop, so when it returns the
+// program is ending; its destructor runs the shut-down. Tests that need the
+// window services without the program around them make an App with
+// App(kNoStartUp): an application with its signature and the shared
+// background, but no song, no MIDI producer, no windows and no loop; they
+// hand it the windows they make with AdoptWindow() and may Run() it in a
+// thread of their own.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application.h"
+#include "Path.h"
 
 class BBitmap;
+class BFilePanel;
+class BWindow;
 class FatalErrorReporter;
 
 inline constexpr char kAppSignature[] = "application/x-vnd.kelvan-tamborix";
+inline constexpr char kSynthesizerSignature[] = "application/x-vnd.kelvan-klangwerk";
+inline constexpr char kSongMimeType[] = "application/x-tamborix-song";
+
+// The help pages, the argument of OpenDocumentation.
+enum documentation_page {
+    kDocumentationIndex = 0,   // "index.html"
+    kDocumentationDrumset = 1, // "page2.html"
+    kDocumentationPattern = 2, // "page3.html"
+    kDocumentationSong = 3     // "page4.html"
+};
+
+// The windows' numbers for ShowWindow and WindowsMenu.
+inline constexpr long kPatternWindowNumber = 0;
+inline constexpr long kSongWindowNumber = 1;
+inline constexpr long kDrumsetWindowNumber = 2;
 
 class App : public BApplication {
 public:
+    struct NoStartUp {};
+    static constexpr NoStartUp kNoStartUp{};
+
+    // The program: start-up, then the message loop until the user quits.
     App();
+    // For tests: see the top of this file.
+    explicit App(NoStartUp);
+    // The program's App shuts down; a test's App only lets go of its windows'
+    // list (the test quits its windows itself).
     ~App() override;
+
+    // The App behind be_app; null when there is none or it is another
+    // application.
+    static App* Get();
+
+    void MessageReceived(BMessage* message) override;
+    bool QuitRequested() override;
+    void RefsReceived(BMessage* message) override;
+    void AboutRequested() override;
+
+    // Window services, callable from any thread.
+    // 0 Pattern, 1 Song, 2 Drumset: shown, restored, activated, kept on
+    // screen; other numbers do nothing.
+    void ShowWindow(long which);
+    // Moves a window that is not wholly on its screen back onto it.
+    void MakeWindowVisible(BWindow* window);
+    // True when exactly one of the program's windows is shown.
+    bool IsLastWindow();
+    // Posts a copy to every window, in list order; the caller keeps the
+    // message.
+    void Broadcast(BMessage* message);
+    void Broadcast(uint32 what);
+    // A copy of the current song's path; empty for a song without file.
+    BPath FilePath();
+    // The tiled background shared by the main views of all windows; the
+    // application keeps it. Null only when the picture is missing.
+    BBitmap* Background() const { return fBackground.get(); }
+
+    // For tests made with kNoStartUp: appends a window to the list, as
+    // start-up does with the three windows.
+    void AdoptWindow(BWindow* window);
+
+    // Documents, in the application's thread.
+    bool ReallyDoIt();
+    void NewSong();
+    void OpenSong(BPath path, bool silent);
+    void SaveSong(BPath path);
+    void UpdateSongPath(BPath path);
+    void OpenDocumentation(documentation_page page);
 
     // A new bitmap of the program's picture with that name; the caller owns
     // it. Callable from any thread; the application's lock (be_app's, when
@@ -39,4 +114,14 @@ public:
 private:
     static std::unique_ptr<BBitmap> LoadResourceBitmap(const char* name);
     static void ReportMissingResource(const char* name);
+
+    std::vector<BWindow*> WindowsCopy();
+
+    std::unique_ptr<BBitmap> fBackground;
+    // The three windows in creation order: Drumset, Pattern, Song. Filled
+    // once at start-up; the windows delete themselves when they quit.
+    std::vector<BWindow*> fWindows;
+    std::unique_ptr<BFilePanel> fFilePanel;
+    BPath fSongPath;
+    bool fStartedUp = false;
 };

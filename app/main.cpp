@@ -1,0 +1,12 @@
+#include "App.h"
+#include "Prefs.h"
+
+int main()
+{
+    gPrefs.Load();
+    {
+        App app;
+    }
+    gPrefs.Save();
+    return 0;
+}

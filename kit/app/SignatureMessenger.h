@@ -1,0 +1,26 @@
+#pragma once
+// Sends messages to the application (its be_app) that runs with a given
+// signature, in whatever process it runs; any instance when several do.
+
+#include <string>
+
+#include "OS.h"
+#include "SupportDefs.h"
+
+class BMessage;
+
+class SignatureMessenger {
+public:
+    explicit SignatureMessenger(const char* signature);
+
+    // True while such an application runs.
+    bool IsValid() const;
+    // Delivers a copy of the message, waiting until it is delivered (or
+    // until `timeout` passed, when not B_INFINITE_TIMEOUT). B_BAD_PORT_ID
+    // when no such application runs.
+    status_t SendMessage(const BMessage* message, bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+    status_t SendMessage(uint32 command, bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+
+private:
+    std::string fSignature;
+};

@@ -78,7 +78,7 @@ void QuitAlerts()
 TEST(MissingResourceAlert, ShowsTheFatalAlertThenWritesTheLine)
 {
     TestDesktop desktop;
-    App app;
+    App app(App::kNoStartUp);
     StderrCapture console;
     ASSERT_TRUE(console.IsCapturing());
 

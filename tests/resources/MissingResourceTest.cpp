@@ -133,7 +133,7 @@ public:
     }
 
 private:
-    App fApp;
+    App fApp{App::kNoStartUp};
     std::promise<void> fDone;
     std::future<void> fEnded;
     std::thread fThread;
@@ -141,7 +141,7 @@ private:
 
 TEST(MissingResource, TellsTheUserTheNameAndGivesNoBitmap)
 {
-    App app;
+    App app(App::kNoStartUp);
     RecordedReports reports;
     BBitmap* bitmap = App::FetchResourceBitmap("no_such_picture");
     EXPECT_EQ(bitmap, nullptr);
@@ -156,7 +156,7 @@ TEST(MissingResource, TellsTheUserTheNameAndGivesNoBitmap)
 // the file name form of the colon names, or at a name's beginning.
 TEST(MissingResource, OnlyTheExactNameIsFound)
 {
-    App app;
+    App app(App::kNoStartUp);
     RecordedReports reports;
     const char* nearNames[] = {"Knob", "knob ", "about_oben", "1_norma", "", "knob.png"};
     for (const char* name : nearNames) {
@@ -171,7 +171,7 @@ TEST(MissingResource, OnlyTheExactNameIsFound)
 
 TEST(MissingResource, ANullNameIsReportedLikeAnUnknownOne)
 {
-    App app;
+    App app(App::kNoStartUp);
     RecordedReports reports;
     EXPECT_EQ(App::FetchResourceBitmap(nullptr), nullptr);
     ASSERT_EQ(reports.All().size(), 1u);
@@ -193,7 +193,7 @@ TEST(MissingResource, AsksTheApplicationToQuit)
 // request waits in the queue and ends the run before anything else.
 TEST(MissingResource, AMissingPictureBeforeTheLoopRunsEndsTheRunAtOnce)
 {
-    App app;
+    App app(App::kNoStartUp);
     RecordedReports reports;
     EXPECT_EQ(App::FetchResourceBitmap("no_such_picture"), nullptr);
     std::future<void> ran = std::async(std::launch::async, [&] { app.Run(); });
@@ -262,7 +262,7 @@ TEST(MissingResource, ManyThreadsFetchAtOnce)
 // would stand still behind it.
 TEST(MissingResource, TheAlertIsShownWithoutTheApplicationsLock)
 {
-    App app;
+    App app(App::kNoStartUp);
     RecordedReports reports;
     std::thread windowThread([] { App::FetchResourceBitmap("no_such_picture"); });
     windowThread.join();

@@ -133,7 +133,7 @@ class ResourceBitmapTest : public ::testing::TestWithParam<CataloguePicture> {
 protected:
     void SetUp() override { ASSERT_EQ(fApp.InitCheck(), B_OK); }
 
-    App fApp;
+    App fApp{App::kNoStartUp};
 };
 
 TEST_P(ResourceBitmapTest, HasTheCatalogueSizeAndColourSpace)

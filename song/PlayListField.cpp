@@ -213,10 +213,11 @@ void PlayListField::Update(bool full)
 void PlayListField::DrawWell(BView* view) const
 {
     BRect bounds = view->Bounds();
+    // Every colour of the well is opaque and written as it is, so the
+    // picture's own alpha is opaque inside the rim and clear outside it.
     view->SetDrawingMode(B_OP_COPY);
     view->SetHighColor(B_TRANSPARENT_COLOR);
     view->FillRect(bounds);
-    view->SetDrawingMode(B_OP_ALPHA);
     view->SetHighColor(kBlack);
     view->StrokeRoundRect(bounds, 2, 2);
     BRect r = bounds.InsetByCopy(1, 1);

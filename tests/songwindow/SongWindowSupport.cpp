@@ -275,13 +275,14 @@ std::vector<BMessage> SongWindowTest::AppMessages(uint32 what)
     return found;
 }
 
-void SongWindowTest::Screenshot(BWindow* shown, const std::string& name)
+void SongWindowTest::Screenshot(BWindow* shown, const std::string& name, int32 zoom)
 {
     std::filesystem::path folder = std::filesystem::path(TBX_BINARY_DIR) / "test-screenshots";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     std::string path = (folder / ("songwindow-" + name + ".png")).string();
-    EXPECT_TRUE(TestDesktop::WritePng(desktop.WindowPixels(shown), path)) << path;
+    TestImage image = desktop.WindowPixels(shown);
+    EXPECT_TRUE(TestDesktop::WritePng(zoom > 1 ? image.Enlarged(zoom) : image, path)) << path;
 }
 
 }   // namespace songwindow_test

@@ -90,7 +90,9 @@ protected:
     bool PlayInStopMode();
     std::vector<BMessage> AppMessages(uint32 what);
 
-    void Screenshot(BWindow* shown, const std::string& name);
+    // Writes what the screen shows of the window, each pixel `zoom` times,
+    // for a person to look at.
+    void Screenshot(BWindow* shown, const std::string& name, int32 zoom = 1);
 
     TestDesktop desktop;
     TestSong song;

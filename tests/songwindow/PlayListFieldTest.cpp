@@ -156,4 +156,227 @@ TEST_F(PlayListFieldTest, EntryDraggedOutIsRemovedAndComesBackWhenBroughtIn)
     EXPECT_EQ(Faces(3), "1* 3 -*");
 }
 
+
+class PlayingFieldTest : public PlayListFieldTest {
+protected:
+    // Song playback as the play button starts it, slow enough that the
+    // playlist does not play out during the test.
+    void StartPlaying()
+    {
+        {
+            SongLocker lock(*song);
+            song->SetSpeed(kMinSpeed);
+        }
+        app->PostMessage(kMsgPlaySong);
+        EXPECT_TRUE(desktop.WaitIdle());
+        EXPECT_TRUE(Playing());
+        EXPECT_TRUE(PlayInStopMode());
+    }
+    bool Playing()
+    {
+        SongLocker lock(*song);
+        return song->fPlaying;
+    }
+    void TearDown() override
+    {
+        app->PostMessage(kMsgStop);
+        EXPECT_TRUE(desktop.WaitIdle());
+        PlayListFieldTest::TearDown();
+    }
+};
+
+TEST_F(PlayingFieldTest, RemovingAnEntryStopsPlaybackOnlyWhenThePlayingOneGoes)
+{
+    struct Case {
+        int32 active;
+        int32 dragged;
+        const char* after;
+        bool stops;
+    };
+    const Case cases[] = {
+        {2, 1, "1 3 @1", false},   // C plays on while B goes
+        {1, 1, "1 3 @0", true},    // the playing entry goes
+        {0, 2, "1 2 @0", false},   // the last entry goes, A plays on
+        {2, 2, "1 2 @0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        SetPlayList({1, 2, 3}, c.active);
+        StartPlaying();
+        app->log.Clear();
+        DragEntry(c.dragged, {SlotCenter(c.dragged) + BPoint(1, 1)}, false);
+        MoveOutOfField();
+        desktop.Release();
+        EXPECT_EQ(SongState(), c.after);
+        EXPECT_EQ(AppMessages(kMsgStop).size(), c.stops ? 1u : 0u);
+        EXPECT_EQ(Playing(), !c.stops);
+        EXPECT_EQ(PlayInStopMode(), !c.stops);
+        EXPECT_TRUE(PlayEnabled());
+        app->PostMessage(kMsgStop);
+        EXPECT_TRUE(desktop.WaitIdle());
+    }
+}
+
+TEST_F(PlayingFieldTest, InsertingAndMovingWhilePlayingKeepThePlayingEntryPlaying)
+{
+    SetPlayList({1, 2, 3}, 2);
+    StartPlaying();
+    DragNumberInto(9, {SlotCenter(0)});
+    EXPECT_EQ(SongState(), "9 1 2 3 @3");
+    desktop.MoveTo(field, SlotCenter(3));
+    EXPECT_EQ(SongState(), "1 2 3 9 @2") << "moved over the playing entry, which shifts back";
+    desktop.Release();
+    {
+        SongLocker lock(*song);
+        EXPECT_EQ(song->fCursor >> 8, 2) << "the cursor stays in the playing entry's pattern";
+    }
+    EXPECT_TRUE(Playing());
+    EXPECT_TRUE(AppMessages(kMsgStop).empty());
+}
+
+TEST_F(PlayListFieldTest, FullPlayListRefusesInsertionButItsEntriesStillMoveAndLeave)
+{
+    std::vector<int32> full;
+    for (int32 i = 0; i < kPlayListSize; i++)
+        full.push_back(i % 12 + 1);
+    SetPlayList(full, 5);
+    const std::string before = SongState();
+    const int32 beeps = desktop.Beeps();
+    DragNumberInto(8, {SlotCenter(3)});
+    EXPECT_EQ(desktop.Beeps(), beeps + 1);
+    desktop.MoveTo(field, SlotCenter(40));
+    EXPECT_EQ(desktop.Beeps(), beeps + 2) << "each new place is refused again";
+    MoveOutOfField();
+    desktop.Release();
+    EXPECT_EQ(SongState(), before) << "nothing was inserted, moved or removed";
+
+    ActivateSongWindow();   // the press on the number row activated the Pattern window
+
+    DragEntry(10, {SlotCenter(10) + BPoint(1, 0), SlotCenter(11)});
+    EXPECT_EQ(SongState().rfind("1 2 3 4 5 6 7 8 9 10 12 11 1 2 ", 0), 0u) << SongState();
+    DragEntry(63, {SlotCenter(63) + BPoint(1, 0)}, false);
+    MoveOutOfField();
+    desktop.Release();
+    {
+        SongLocker lock(*song);
+        EXPECT_EQ(song->fLastEntry, 62);
+        EXPECT_EQ(song->fPlayList[63], kEmptyEntry);
+    }
+    EXPECT_EQ(SlotFace(63), "-*");
+    DragNumberInto(8, {SlotCenter(0)});
+    desktop.Release();
+    {
+        SongLocker lock(*song);
+        EXPECT_EQ(song->fLastEntry, 63);
+        EXPECT_EQ(song->fPlayList[0], 7);
+        EXPECT_EQ(song->fActiveNr, 6) << "the active entry moved on with its entry";
+    }
+}
+
+TEST_F(PlayListFieldTest, ClicksHitTheSlotsOwnBands)
+{
+    std::vector<int32> twenty;
+    for (int32 i = 0; i < 20; i++)
+        twenty.push_back(i % 12 + 1);
+    struct Case {
+        BPoint where;
+        int32 active;   // afterwards; 19 where the click hits nothing
+    };
+    const Case cases[] = {
+        {{1, 10}, 0},                   // the margin left of column 0
+        {{10, 1}, 0},                   // the margin above row 0
+        {{4 + 17 * 3 + 16, 10}, 3},     // the gap after an image counts to it
+        {{10, 4 + 19}, 19},             // the last pixel row of the band
+        {{10, 4 + 18}, 0},              // the row below the image still counts
+        {{10, 4 + 20 + 5}, 16},
+        {{4 + 17 * 3 + 8, 4 + 20 + 19}, 19},
+        {{4 + 17 * 5, 4 + 20 + 8}, 19}, // slot 21, past the last entry
+        {{277, 10}, 19},                // right of the sixteenth column
+    };
+    for (const Case& c : cases) {
+        SetPlayList(twenty, 19);
+        desktop.Click(field, c.where);
+        EXPECT_EQ(ActiveNr(), c.active) << "click at (" << c.where.x << ", " << c.where.y << ")";
+    }
+}
+
+TEST_F(PlayListFieldTest, AFastFirstMovementStillDragsThePressedEntry)
+{
+    SetPlayList({1, 2, 3}, 2);
+    desktop.MoveTo(field, SlotCenter(1));
+    desktop.Press();
+    MoveOutOfField();
+    desktop.MoveTo(window->FindView("toolbar"), BPoint(70, 12));
+    EXPECT_TRUE(desktop.IsDragging());
+    EXPECT_EQ(SongState(), "1 3 @1");
+    desktop.MoveTo(field, SlotCenter(2));
+    EXPECT_EQ(SongState(), "1 3 2 @1");
+    desktop.Release();
+    EXPECT_EQ(Faces(4), "1 3* 2 -*");
+}
+
+// A drag source of the desktop that offers pattern-number drags the Pattern
+// window would never make.
+class ForeignSource : public BView {
+public:
+    ForeignSource(BRect frame, const BMessage& drag)
+        : BView(frame, "foreign", B_FOLLOW_NONE, B_WILL_DRAW), fDrag(drag)
+    {
+        SetViewColor(make_color(200, 60, 60));
+    }
+    void MouseDown(BPoint) override { fPressed = true; }
+    void MouseUp(BPoint) override { fPressed = false; }
+    void MouseMoved(BPoint, uint32, const BMessage* drag) override
+    {
+        if (fPressed && drag == nullptr) {
+            fPressed = false;
+            DragMessage(&fDrag, BRect(0, 0, 9, 9));
+        }
+    }
+
+private:
+    BMessage fDrag;
+    bool fPressed = false;
+};
+
+TEST_F(PlayListFieldTest, DragsWithoutAPatternNumberChangeNothing)
+{
+    SetPlayList({1, 2}, 0);
+    struct Case {
+        const char* name;
+        std::function<void(BMessage&)> fill;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no source", [](BMessage&) {}, "1 2 @0"},
+        {"source 0", [](BMessage& m) { m.AddInt32("source", 0); }, "1 2 @0"},
+        {"source 13", [](BMessage& m) { m.AddInt32("source", 13); }, "1 2 @0"},
+        {"source as text", [](BMessage& m) { m.AddString("source", "5"); }, "1 2 @0"},
+        {"entry without nr", [](BMessage& m) { m.what = kMsgDragPlaylistEntry; }, "1 2 @0"},
+        {"source 12", [](BMessage& m) { m.AddInt32("source", 12); }, "12 1 2 @1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPlayList({1, 2}, 0);
+        BMessage drag(kMsgDragPattern);
+        c.fill(drag);
+        auto* source = new ForeignSource(BRect(250, 2, 280, 26), drag);
+        numbers->Lock();
+        numbers->FindView("toolbar")->AddChild(source);
+        numbers->Unlock();
+        EXPECT_TRUE(desktop.WaitIdle());
+        desktop.MoveTo(source, BPoint(5, 5));
+        desktop.Press();
+        desktop.MoveTo(source, BPoint(8, 8));
+        desktop.MoveTo(field, SlotCenter(0));
+        desktop.MoveTo(field, SlotCenter(0) + BPoint(1, 0));
+        desktop.Release();
+        EXPECT_EQ(SongState(), c.after);
+        numbers->Lock();
+        source->RemoveSelf();
+        delete source;
+        numbers->Unlock();
+    }
+}
+
 }   // namespace

@@ -96,18 +96,21 @@ TEST_F(SongWindowPlaybackTest, AClickWhilePlayingJumpsToTheEntry)
     AddRow(40, {{3 * 256 + 0, 1}});
     {
         SongLocker lock(*song);
-        song->SetSpeed(kMinSpeed);   // 24 s per entry: the click comes first
+        song->SetSpeed(120);   // 8 s per entry: the click comes first
+        song->fVolume = 100 / 127.0f;
     }
-    SetPlayList({1, 2, 3, 4});
+    SetPlayList({1, 1, 2, 3, 1, 1, 2, 4, 5, 5, 6, 7, 8, 8, 12, 9, 9, 10, 11, 4});
     desktop.Click(play, BPoint(12, 12));
     EXPECT_TRUE(PlayInStopMode());
-    desktop.Click(field, SlotCenter(3));
+    desktop.Click(field, SlotCenter(7));
     {
         SongLocker lock(*song);
-        EXPECT_EQ(song->fActiveNr, 3);
+        EXPECT_EQ(song->fActiveNr, 7);
         EXPECT_EQ(song->fCursor >> 8, 3) << "playback goes on in the clicked entry's pattern";
     }
-    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return SlotFace(3) == "4*"; }, kPlayPatience));
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return SlotFace(7) == "4*"; }, kPlayPatience));
+    EXPECT_EQ(SlotFace(0), "1");
+    Screenshot(window, "playing");
     desktop.Click(play, BPoint(12, 12));
     EXPECT_TRUE(desktop.WaitIdle());
     EXPECT_FALSE(PlayInStopMode());

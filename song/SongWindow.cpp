@@ -173,19 +173,22 @@ void SongWindow::HandleKey(BMessage* message)
 
 void SongWindow::FullUpdate()
 {
-    if (gSong == nullptr)
+    // The song is read in one go and let go before anything redraws.
+    if (gSong == nullptr || !gSong->Lock())
         return;
+    const int32 speed = gSong->fSpeed;
+    const int32 volume = static_cast<int32>(std::lround(gSong->fVolume * kVolumeScale));
+    const bool playable = gSong->fLastEntry != -1;
+    gSong->Unlock();
+
     DisableUpdates();
-    if (gSong->Lock()) {
-        if (DisplayButton* speed = Display("speed"))
-            speed->SetValue(gSong->fSpeed);
-        if (DisplayButton* volume = Display("volume"))
-            volume->SetValue(static_cast<int32>(std::lround(gSong->fVolume * kVolumeScale)));
-        if (PlayListField* field = Field())
-            field->FullUpdate();
-        fToolBar->SetEnabled(gSong->fLastEntry != -1);
-        gSong->Unlock();
-    }
+    if (DisplayButton* display = Display("speed"))
+        display->SetValue(speed);
+    if (DisplayButton* display = Display("volume"))
+        display->SetValue(volume);
+    if (PlayListField* field = Field())
+        field->FullUpdate();
+    fToolBar->SetEnabled(playable);
     EnableUpdates();
 }
 

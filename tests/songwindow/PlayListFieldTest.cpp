@@ -3,6 +3,7 @@
 
 #include "SongWindowSupport.h"
 
+#include "Bitmap.h"
 #include "MessageCodes.h"
 #include "PlayButton.h"
 #include "PlayListField.h"
@@ -377,6 +378,76 @@ TEST_F(PlayListFieldTest, DragsWithoutAPatternNumberChangeNothing)
         delete source;
         numbers->Unlock();
     }
+}
+
+
+TEST_F(PlayListFieldTest, DraggedEntryIsShownTranslucentOnePixelAboveAndLeftOfItsSlot)
+{
+    SetPlayList({1, 6, 2}, 0);
+    const BPoint press = SlotCenter(1);
+    const BPoint first = press + BPoint(1, 0);
+    desktop.MoveTo(field, press);
+    desktop.Press();
+    desktop.MoveTo(field, first);
+    ASSERT_TRUE(desktop.IsDragging());
+    // Over the toolbar right of the volume display, where the screen
+    // beneath is known.
+    BView* toolbar = window->FindView("toolbar");
+    const BPoint over(270, 14);
+    desktop.MoveTo(toolbar, over);
+    const BPoint offset = first - (PlayListField::SlotPosition(1) - BPoint(1, 1));
+    const BPoint imageInToolbar = over - offset;
+    TestImage beneath = desktop.ViewPixels(toolbar, toolbar->Bounds());
+    BPoint imageOnScreen = TestDesktop::ToScreen(toolbar, imageInToolbar);
+    TestImage screen = desktop.ScreenPixels(BRect(imageOnScreen, imageOnScreen + BPoint(16, 19)));
+    std::unique_ptr<BBitmap> six(App::FetchResourceBitmap("6_normal"));
+    TestImage number = TestDesktop::BitmapPixels(six.get());
+    int32 compared = 0;
+    for (int32 y = 3; y < 15; y++)
+        for (int32 x = 3; x < 13; x++) {
+            rgb_color p = number.At(x, y);
+            if (p.alpha != 255)
+                continue;
+            rgb_color under = beneath.At(int32(imageInToolbar.x) + x, int32(imageInToolbar.y) + y);
+            rgb_color expected = blend(under, p, 180);
+            EXPECT_TRUE(near_rgb(screen.At(x, y), expected, 3))
+                << "(" << x << ", " << y << "): " << describe(screen.At(x, y)) << " instead of "
+                << describe(expected);
+            compared++;
+        }
+    EXPECT_GT(compared, 60);
+    auto under = [&](int32 x, int32 y) {
+        return beneath.At(int32(imageInToolbar.x) + x, int32(imageInToolbar.y) + y);
+    };
+    EXPECT_TRUE(near_rgb(screen.At(0, 0), under(0, 0))) << "a round corner is clear";
+    EXPECT_TRUE(near_rgb(screen.At(16, 19), under(16, 19)));
+    const rgb_color black = {0, 0, 0, 255};
+    EXPECT_TRUE(near_rgb(screen.At(15, 10), blend(under(15, 10), black, 30), 2))
+        << "the shadow on the right: " << describe(screen.At(15, 10));
+    EXPECT_TRUE(near_rgb(screen.At(8, 19), blend(under(8, 19), black, 10), 2))
+        << "the outer shadow below: " << describe(screen.At(8, 19));
+    desktop.Release();
+    EXPECT_EQ(SongState(), "1 2 @0");
+}
+
+TEST_F(PlayListFieldTest, ALoadedSongShowsOnlyItsPatternNumbers)
+{
+    BMessage document;
+    {
+        SongLocker lock(*song);
+        song->SaveToMessage(document);
+    }
+    document.RemoveName("playlist");
+    for (int32 value : {2, 40, -3, 5, 11, 12})
+        document.AddInt32("playlist", value);
+    {
+        SongLocker lock(*song);
+        ASSERT_EQ(song->LoadFromMessage(document), B_OK);
+    }
+    Post(kMsgFullUpdate);
+    EXPECT_EQ(SongState(), "3 6 12 @0");
+    EXPECT_EQ(Faces(5), "3* 6 12 -* -");
+    EXPECT_TRUE(PlayEnabled());
 }
 
 }   // namespace

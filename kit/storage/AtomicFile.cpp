@@ -148,6 +148,7 @@ status_t atomic_replace_file(const char* path, const AtomicWriter& writer, Atomi
         staging == AtomicStaging::Automatic);
     if (status != B_OK)
         return status;
+    // Before writing, so that what dead saves left no longer takes up room.
     TemporaryFile::SweepStale(temporary.DirectoryDescriptor(), target.Leaf());
     status = copy_attributes(temporary.Descriptor(), exists ? &old : nullptr);
     if (status != B_OK)

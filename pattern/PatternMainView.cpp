@@ -308,6 +308,7 @@ void PatternMainView::RemoveSkala()
 
 void PatternMainView::StartMessageRunner()
 {
+    fStopping = false;
     fUpdateTimer.reset();
     BMessage update(kMsgUpdatePlayback);
     fUpdateTimer = std::make_unique<BMessageRunner>(BMessenger(this), &update, kUpdateInterval);
@@ -334,12 +335,26 @@ void PatternMainView::PlaySong()
 
 void PatternMainView::Stop()
 {
-    fUpdateTimer.reset();
+    // The song may handle the same 'stop' after this window: until it has,
+    // the timer goes on, so that the last picture is the stopped one.
+    fStopping = fUpdateTimer != nullptr && SongIsPlaying();
+    if (!fStopping)
+        fUpdateTimer.reset();
     UpdateChildren();
+}
+
+bool PatternMainView::SongIsPlaying()
+{
+    SongLock lock;
+    return lock.IsLocked() && gSong->fPlaying;
 }
 
 void PatternMainView::UpdateChildren()
 {
+    if (fStopping && !SongIsPlaying()) {
+        fStopping = false;
+        fUpdateTimer.reset();
+    }
     DrawRulerIfMoved();
     int32 mode = 0;
     {

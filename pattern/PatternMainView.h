@@ -14,6 +14,8 @@
 // ('upda'); the ruler is drawn only when the play position it shows has
 // changed, and the window presents its drawing at most once per display
 // frame. In song mode the pattern-number row follows the played pattern.
+// After Stop the timer runs on until the song has stopped too, for the
+// last picture.
 //
 // Rows are reordered and deleted by dragging them by their side grip: the
 // row's picture floats with the pointer, the rows make room as it passes,
@@ -87,6 +89,7 @@ private:
     void SetToolBarEnabled(bool enabled);
     void FollowSongPattern();
     void DrawRulerIfMoved();
+    static bool SongIsPlaying();
 
     // Drag steps.
     int32 DragTarget(BPoint where) const;
@@ -106,6 +109,8 @@ private:
     // The deletion question is up: the pointer moves nothing meanwhile.
     bool fAsking = false;
     std::unique_ptr<BMessageRunner> fUpdateTimer;
+    // Stopped here, but the song has not stopped yet.
+    bool fStopping = false;
     std::unique_ptr<BBitmap> fVelocityPicture;
     // What the ruler last showed: the play cursor, or -1 for none.
     int32 fRulerCursor = -2;

@@ -33,10 +33,13 @@ PatternRowView::PatternRowView(int32 key, int32 velocity)
 PatternRowView::PatternRowView(const PatternRowView& source, bool disabled)
     : BView(kRowFrame, "pattern row view", B_FOLLOW_LEFT_RIGHT, kRowFlags)
 {
-    Init(disabled);
+    // Loaded before it is disabled: a disabled knob keeps its value.
+    Init(false);
     BMessage record;
     source.SaveToMessage(record);
     LoadFromMessage(record);
+    if (disabled)
+        SetChildrenEnabled(false);
 }
 
 PatternRowView::~PatternRowView() = default;
@@ -54,12 +57,16 @@ void PatternRowView::Init(bool disabled)
     AddChild(fInstrumentButton);
     AddChild(fVelocityKnob);
     AddChild(fStepGrid);
-    if (disabled) {
-        fSideGrip->SetEnabled(false);
-        fInstrumentButton->SetEnabled(false);
-        fVelocityKnob->SetEnabled(false);
-        fStepGrid->SetEnabled(false);
-    }
+    if (disabled)
+        SetChildrenEnabled(false);
+}
+
+void PatternRowView::SetChildrenEnabled(bool enabled)
+{
+    fSideGrip->SetEnabled(enabled);
+    fInstrumentButton->SetEnabled(enabled);
+    fVelocityKnob->SetEnabled(enabled);
+    fStepGrid->SetEnabled(enabled);
 }
 
 void PatternRowView::AttachedToWindow()

@@ -52,6 +52,7 @@ public:
 
 private:
     void Init(bool disabled);
+    void SetChildrenEnabled(bool enabled);
     void SetModelKey(int8 key);
     void SetModelVelocity(int32 velocity);
     void Sound(const BMessage& message, bool strike);

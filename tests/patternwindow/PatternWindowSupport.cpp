@@ -103,7 +103,8 @@ void PatternWindowTest::TearDown()
             shown->Quit();
     }
     BLooper::WaitForAllIdle(2000000);
-    app->PostMessage(B_QUIT_REQUESTED);
+    if (app->Lock())
+        app->Quit();
     appThread.join();
     app.reset();
 }

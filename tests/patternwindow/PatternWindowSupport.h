@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +33,14 @@ class TestApp : public App {
 public:
     TestApp() : App(App::kNoStartUp) {}
     void MessageReceived(BMessage* message) override;
+    // Counts the requests and refuses them: the test ends the application.
+    bool QuitRequested() override
+    {
+        quitRequests++;
+        return false;
+    }
     MessageLog log;
+    std::atomic<int32> quitRequests{0};
 };
 
 // Starts a drag of an instrument ('TbxM' with "key") when the pointer

@@ -272,6 +272,24 @@ TEST_F(PatternWindowTest, ClosingHidesOrQuits)
     }));
 }
 
+TEST_F(PatternWindowTest, ClosingTheLastWindowOrWithShiftAsksToQuit)
+{
+    // The only window of the program: the application is asked.
+    desktop.CloseBox(window);
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return app->quitRequests == 1; }));
+    bool hidden = true;
+    Locked(Main(), [&] { hidden = window->IsHidden(); });
+    EXPECT_FALSE(hidden);
+    // With Shift held it asks also while another window is shown.
+    app->AdoptWindow(paletteWindow);
+    desktop.SetModifiers(B_SHIFT_KEY);
+    desktop.CloseBox(window);
+    desktop.SetModifiers(0);
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return app->quitRequests == 2; }));
+    Locked(Main(), [&] { hidden = window->IsHidden(); });
+    EXPECT_FALSE(hidden);
+}
+
 TEST_F(PatternWindowTest, StoredFrameGivesPositionAndWidth)
 {
     gPrefs.Lock();

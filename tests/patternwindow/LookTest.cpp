@@ -114,12 +114,18 @@ TEST_F(PatternWindowTest, LooksLikeTheReference)
     ASSERT_EQ(golden.height, shown.height);
     // Small differences of text rendering are tolerated, nothing else.
     int32 differing = 0;
-    for (int32 i = 0; i < shown.width * shown.height; i++)
-        differing += channel_difference(shown.pixels[i], &golden.pixels[static_cast<size_t>(i) * 4]) > 24;
+    BRect where;
+    for (int32 i = 0; i < shown.width * shown.height; i++) {
+        if (channel_difference(shown.pixels[i], &golden.pixels[static_cast<size_t>(i) * 4]) <= 24)
+            continue;
+        const BRect pixel(i % shown.width, i / shown.width, i % shown.width, i / shown.width);
+        where = differing++ == 0 ? pixel : where | pixel;
+    }
     const int32 allowed = shown.width * shown.height / 500;
     if (differing > allowed)
         Screenshot("not-like-the-reference");
-    EXPECT_LE(differing, allowed);
+    EXPECT_LE(differing, allowed) << "within (" << where.left << ", " << where.top << ", "
+                                  << where.right << ", " << where.bottom << ")";
 }
 
 // The picture of the help pages: a beat playing, the ruler in the middle of

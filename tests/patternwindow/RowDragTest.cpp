@@ -13,14 +13,6 @@ using namespace patternwindow_test;
 
 namespace {
 
-bool drag_window_gone()
-{
-    for (int32 i = 0; i < BLooper::CountLoopers(); i++)
-        if (dynamic_cast<RowDragWindow*>(BLooper::LooperAt(i)) != nullptr)
-            return false;
-    return true;
-}
-
 class RowDragTest : public PatternWindowTest {
 protected:
     void SetUp() override
@@ -50,10 +42,26 @@ protected:
     {
         desktop.MoveSmoothly(TestDesktop::ToScreen(Main(), where), steps);
     }
+    // A messenger to the floating window of the drag under way.
+    BMessenger DragWindow()
+    {
+        BMessenger messenger;
+        Locked(Main(), [&] {
+            if (Main()->DragWindow() != nullptr)
+                messenger = BMessenger(Main()->DragWindow());
+        });
+        return messenger;
+    }
+    static bool Gone(const BMessenger& window)
+    {
+        return TestDesktop::WaitUntil([&] { return !window.IsValid(); });
+    }
     void ReleaseAndWaitForTheGlide()
     {
+        BMessenger floating = DragWindow();
+        EXPECT_TRUE(floating.IsValid());
         desktop.Release();
-        EXPECT_TRUE(TestDesktop::WaitUntil(drag_window_gone));
+        EXPECT_TRUE(Gone(floating));
         EXPECT_TRUE(desktop.WaitIdle());
     }
     std::vector<int8> ModelKeys()
@@ -163,13 +171,14 @@ TEST_F(RowDragTest, ReleasedOutsideAsksFirst)
     for (Case c : {Case{1, {35, 38, 42}}, Case{0, {35, 42}}}) {
         GrabRow(1);
         MoveInMain(BPoint(-40, 40));
+        BMessenger floating = DragWindow();
         desktop.Release();
         BAlert* alert = WaitForAlert();
         ASSERT_NE(alert, nullptr);
         EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Sure.");
         EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Ooops!");
         Answer(alert, c.button);
-        EXPECT_TRUE(TestDesktop::WaitUntil(drag_window_gone));
+        EXPECT_TRUE(Gone(floating));
         EXPECT_EQ(ModelKeys(), c.keys);
         EXPECT_EQ(ViewKeys(), c.keys);
     }

@@ -130,15 +130,19 @@ bigtime_t BenchDuration()
     return std::max(1L, value) * 1000000;
 }
 
+// With state.range(0) = 0 the window is not told that the song plays: the
+// song, the ticker and the MIDI output alone, for comparison.
 void BM_Playing16RowsAt600Bpm(benchmark::State& state)
 {
+    const bool display = state.range(0) != 0;
     Program program(16);
     gSong->Lock();
     gSong->SetSpeed(600);
     gSong->Unlock();
     for (auto _ : state) {
         gSong->PostMessage(kMsgPlayPattern);
-        program.window->PostMessage(kMsgPlayPattern);
+        if (display)
+            program.window->PostMessage(kMsgPlayPattern);
         Settle();
         const int64 framesBefore = DisplayServer::Get().FramesPresented();
         const int64 drawsBefore = program.window->MainView()->RulerDraws();
@@ -160,7 +164,7 @@ void BM_Playing16RowsAt600Bpm(benchmark::State& state)
     }
     state.SetLabel(DisplayServer::Get().BackendName());
 }
-BENCHMARK(BM_Playing16RowsAt600Bpm)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Playing16RowsAt600Bpm)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int8 ModelStep(int32 step)
 {
@@ -184,6 +188,7 @@ void BM_EditLatency(benchmark::State& state)
     server.InjectPointer(cell, 0);
     Settle();
     std::vector<bigtime_t> latencies;
+    std::vector<bigtime_t> written;   // until the song holds the change
     // The edit is the event that changes the cell: the press on a mark
     // (it clears it), the release on an empty cell (it writes one).
     auto measure = [&](uint32 buttons) {
@@ -193,6 +198,7 @@ void BM_EditLatency(benchmark::State& state)
         server.InjectPointer(cell, buttons);
         while (ModelStep(100) == before)
             snooze(20);
+        written.push_back(system_time() - start);
         // The window flushes after the handler; the next frame shows it.
         while (server.FramesPresented() == frames)
             snooze(20);
@@ -213,6 +219,8 @@ void BM_EditLatency(benchmark::State& state)
     std::sort(latencies.begin(), latencies.end());
     state.counters["median_us"] = latencies[latencies.size() / 2];
     state.counters["p99_us"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    std::sort(written.begin(), written.end());
+    state.counters["written_median_us"] = written[written.size() / 2];
     state.counters["frame_us"] = 16667;
     state.SetLabel(server.BackendName());
 }

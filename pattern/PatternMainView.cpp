@@ -10,6 +10,7 @@
 #include "Instruments.h"
 #include "MessageCodes.h"
 #include "MessageRunner.h"
+#include "OS.h"
 #include "PatternNrButton.h"
 #include "PatternRowView.h"
 #include "PatternToolBar.h"
@@ -351,37 +352,42 @@ bool PatternMainView::SongIsPlaying()
 
 void PatternMainView::UpdateChildren()
 {
-    if (fStopping && !SongIsPlaying()) {
-        fStopping = false;
-        fUpdateTimer.reset();
-    }
-    DrawRulerIfMoved();
+    // One look at the song for everything this update needs.
+    bool playing = false;
+    int32 shown = -1;
     int32 mode = 0;
     {
         SongLock lock;
-        if (lock.IsLocked())
+        if (lock.IsLocked()) {
+            playing = gSong->fPlaying;
             mode = gSong->fPlayMode;
+            if (playing && (gSong->fCursor >> 8) == gSong->fPattern->fActivePart)
+                shown = gSong->fCursor & 0xff;
+        }
     }
+    if (fStopping && !playing) {
+        fStopping = false;
+        fUpdateTimer.reset();
+    }
+    DrawRulerIfMoved(shown);
     if (mode == kSongMode)
         FollowSongPattern();
 }
 
-void PatternMainView::DrawRulerIfMoved()
+void PatternMainView::DrawRulerIfMoved(int32 shown)
 {
     if (fSkala == nullptr)
         return;
-    int32 shown = -1;
-    {
-        SongLock lock;
-        if (lock.IsLocked() && gSong->fPlaying
-            && (gSong->fCursor >> 8) == gSong->fPattern->fActivePart)
-            shown = gSong->fCursor & 0xff;
-    }
-    // Timer messages far outnumber the steps; the same picture is not
-    // drawn twice.
+    // Timer messages far outnumber the steps, and the steps the frames the
+    // screen shows: the same picture is not drawn twice, and a moving play
+    // position at most once per display frame.
     if (shown == fRulerCursor)
         return;
+    const bigtime_t now = system_time();
+    if (shown >= 0 && fRulerCursor >= 0 && now - fLastRulerDraw < kDisplayFrame)
+        return;
     fRulerCursor = shown;
+    fLastRulerDraw = now;
     fRulerDraws++;
     fSkala->Draw(fSkala->Bounds());
 }

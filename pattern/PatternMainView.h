@@ -12,8 +12,8 @@
 //
 // While playback runs the view updates the ruler from a 2.5 ms timer
 // ('upda'); the ruler is drawn only when the play position it shows has
-// changed, and the window presents its drawing at most once per display
-// frame. In song mode the pattern-number row follows the played pattern.
+// changed, at most once per display frame (the window presents at most
+// that often anyway). In song mode the pattern-number row follows the played pattern.
 // After Stop the timer runs on until the song has stopped too, for the
 // last picture.
 //
@@ -38,6 +38,8 @@ public:
     static constexpr float kFirstRowTop = 14;
     static constexpr float kRowLeft = 2;
     static constexpr bigtime_t kUpdateInterval = 2500;
+    // What the screen shows at most: one picture every 1/60 s.
+    static constexpr bigtime_t kDisplayFrame = 16667;
 
     explicit PatternMainView(BRect frame);
     ~PatternMainView() override;
@@ -88,7 +90,8 @@ private:
     void MoveRowsBy(int32 first, int32 last, float dy);
     void SetToolBarEnabled(bool enabled);
     void FollowSongPattern();
-    void DrawRulerIfMoved();
+    // `shown`: the step the ruler is to point at, -1 for none.
+    void DrawRulerIfMoved(int32 shown);
     static bool SongIsPlaying();
 
     // Drag steps.
@@ -114,5 +117,6 @@ private:
     std::unique_ptr<BBitmap> fVelocityPicture;
     // What the ruler last showed: the play cursor, or -1 for none.
     int32 fRulerCursor = -2;
+    bigtime_t fLastRulerDraw = 0;
     int64 fRulerDraws = 0;
 };

@@ -8,7 +8,11 @@
 #include "Input.h"
 #include "MouseButton.h"
 #include "Keys.h"
+#include "FileMenu.h"
+#include "HelpMenu.h"
 #include "MenuBar.h"
+#include "MenuItem.h"
+#include "WindowsMenu.h"
 #include "MessageCodes.h"
 #include "PatternNrButton.h"
 #include "PatternToolBar.h"
@@ -52,6 +56,16 @@ TEST_F(PatternWindowTest, LaysOutMenuToolbarAndMainView)
         EXPECT_EQ(selector->Frame(), BRect(528 + 38 * entry, 1, 562 + 38 * entry, 25));
     }
     EXPECT_EQ(DropField()->Frame(), BRect(16, 15, 113, 32));
+    Locked(Main(), [&] {
+        BMenuBar* bar = window->KeyMenuBar();
+        ASSERT_EQ(bar->CountItems(), 3);
+        EXPECT_STREQ(bar->ItemAt(0)->Label(), "File");
+        EXPECT_NE(dynamic_cast<FileMenu*>(bar->ItemAt(0)->Submenu()), nullptr);
+        EXPECT_NE(dynamic_cast<WindowsMenu*>(bar->ItemAt(1)->Submenu()), nullptr);
+        EXPECT_NE(dynamic_cast<HelpMenu*>(bar->ItemAt(2)->Submenu()), nullptr);
+    });
+    // The recent files are rebuilt on request; the window goes on.
+    Post(kMsgRecentFilesChanged);
     EXPECT_FALSE(ToolBarEnabled());
     EXPECT_EQ(Main()->Ruler(), nullptr);
 }
@@ -88,6 +102,24 @@ TEST_F(PatternWindowTest, DroppedInstrumentBecomesARow)
     EXPECT_EQ(ModelKey(1), 36);
     EXPECT_EQ(RowFrame(1), BRect(2, 33, 638, 52));
     EXPECT_EQ(WindowBounds().Height(), before.Height() + 38);
+}
+
+TEST_F(PatternWindowTest, DropOnAFullPatternAddsNothing)
+{
+    {
+        SongLocker lock(*song);
+        const BMessage record = MakeRowRecord(36, 100);
+        while (song->fPattern->CountItems() < kMaxPatternRows)
+            song->fPattern->AddPatternRow(record, -1);
+    }
+    const float height = WindowBounds().Height();
+    DropInstrument(42);
+    EXPECT_EQ(ModelRowCount(), kMaxPatternRows);
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(WindowBounds().Height(), height);
+    // A drop message without a key is ignored too.
+    Post(BMessage(kMsgDropInstrument));
+    EXPECT_EQ(RowCount(), 0);
 }
 
 TEST_F(PatternWindowTest, FullUpdateBuildsOneRowPerModelRow)

@@ -3,6 +3,7 @@
 #include "PatternWindowSupport.h"
 
 #include "MessageCodes.h"
+#include "OS.h"
 #include "PatternNrButton.h"
 #include "PlayButton.h"
 #include "Skala.h"
@@ -63,14 +64,16 @@ TEST_F(PlaybackDisplayTest, RulerFollowsThePlayCursorAndClearsAtStop)
     EXPECT_TRUE(Main()->IsShowingPlayback());
     EXPECT_NE(RulerPixels().pixels, stopped.pixels);
     // The ruler is drawn when what it shows changes, not at every timer
-    // message: at most once a step.
+    // message, and at most once per display frame: at 600 BPM a step
+    // lasts 6.25 ms, so 40 steps get at most 16 pictures.
     const int64 drawsBefore = Main()->RulerDraws();
     const int32 cursorBefore = Cursor();
+    const bigtime_t start = system_time();
     ASSERT_TRUE(WaitForCursor([&](int32 cursor) { return (cursor - cursorBefore + 256) % 256 >= 40; }));
-    const int32 steps = (Cursor() - cursorBefore + 256) % 256;
+    const bigtime_t elapsed = system_time() - start;
     const int64 draws = Main()->RulerDraws() - drawsBefore;
     EXPECT_GT(draws, 0);
-    EXPECT_LE(draws, steps + 2);
+    EXPECT_LE(draws, elapsed / PatternMainView::kDisplayFrame + 2);
 
     Transport(kMsgStop);
     ASSERT_TRUE(TestDesktop::WaitUntil([&] {

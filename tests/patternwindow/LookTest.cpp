@@ -89,6 +89,8 @@ TEST_F(PatternWindowTest, Screenshot)
     const TestImage shown = desktop.WindowPixels(window);
     TestDesktop::WritePng(crop(shown, BRect(0, 0, 330, 140)).Enlarged(3), ScreenshotPath("zoom-left"));
     TestDesktop::WritePng(crop(shown, BRect(313, 0, 643, 140)).Enlarged(3), ScreenshotPath("zoom-right"));
+    TestDesktop::WritePng(crop(shown, BRect(0, 120, 200, shown.height - 1)).Enlarged(5), ScreenshotPath("zoom-ghost"));
+    TestDesktop::WritePng(crop(shown, BRect(540, 120, 643, shown.height - 1)).Enlarged(5), ScreenshotPath("zoom-ghost-right"));
     // While a note-on button is held the mark follows the pointer.
     desktop.MoveTo(Row(3)->StepGrid(), CellPoint(3, 200));
     desktop.Press(B_TERTIARY_MOUSE_BUTTON);

@@ -130,12 +130,17 @@ bigtime_t BenchDuration()
     return std::max(1L, value) * 1000000;
 }
 
-// With state.range(0) = 0 the window is not told that the song plays: the
-// song, the ticker and the MIDI output alone, for comparison.
+// state.range(0): the interval of the window's playback display in
+// microseconds (2500 as the program has it), 0 for a window that is not
+// told that the song plays (the song, the ticker and the MIDI output alone).
 void BM_Playing16RowsAt600Bpm(benchmark::State& state)
 {
     const bool display = state.range(0) != 0;
     Program program(16);
+    if (display && program.window->Lock()) {
+        program.window->MainView()->SetUpdateInterval(state.range(0));
+        program.window->Unlock();
+    }
     gSong->Lock();
     gSong->SetSpeed(600);
     gSong->Unlock();
@@ -164,7 +169,7 @@ void BM_Playing16RowsAt600Bpm(benchmark::State& state)
     }
     state.SetLabel(DisplayServer::Get().BackendName());
 }
-BENCHMARK(BM_Playing16RowsAt600Bpm)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Playing16RowsAt600Bpm)->Arg(2500)->Arg(16667)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int8 ModelStep(int32 step)
 {
@@ -211,10 +216,15 @@ void BM_EditLatency(benchmark::State& state)
         } else {
             server.InjectPointer(cell, B_PRIMARY_MOUSE_BUTTON);
             Settle();
+            // The press showed the mark under the pointer; a hand releases
+            // some frames later.
+            snooze(50000);
             measure(0);
         }
+        // The screen may show one picture a frame: the frame after the
+        // last one must have come before the next edit.
         Settle();
-        snooze(20000);
+        snooze(50000);
     }
     std::sort(latencies.begin(), latencies.end());
     state.counters["median_us"] = latencies[latencies.size() / 2];

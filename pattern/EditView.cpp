@@ -90,6 +90,22 @@ void EditView::AttachedToWindow()
         FrameResized(Bounds().Width(), Bounds().Height());
 }
 
+void EditView::RebuildBuffer()
+{
+    std::array<uint8, 256> notes{};
+    {
+        BitmapLocker lock(fBackground.get());
+        for (int32 step = 0; step < 256; step++)
+            notes[step] = fBackgroundView->Note(static_cast<uint8>(step));
+    }
+    DeleteBuffer();
+    CreateBuffer();
+    BitmapLocker lock(fBackground.get());
+    for (int32 step = 0; step < 256; step++)
+        fBackgroundView->SetNote(static_cast<uint8>(step), notes[step], true);
+    fBackgroundView->Draw();
+}
+
 bool EditView::BufferFitsBounds() const
 {
     const BRect b = Bounds();
@@ -137,10 +153,8 @@ uint8 EditView::GetXCoordinate(float x) const
 
 void EditView::Draw(BRect)
 {
-    if (!BufferFitsBounds()) {
-        FrameResized(Bounds().Width(), Bounds().Height());
-        return;
-    }
+    if (!BufferFitsBounds())
+        RebuildBuffer();
     {
         BitmapLocker lock(fCompose.get());
         fComposeView->DrawBitmap(fBackground.get(), BPoint(0, 0));
@@ -163,8 +177,11 @@ void EditView::Draw(bool repaintBackground)
         BitmapLocker lock(fBackground.get());
         fBackgroundView->Draw();
     }
-    if (Window() != nullptr)
-        Draw(Bounds());
+    // Drawn by the window's update at the end of the messages it is
+    // handling, before it shows them: as soon as drawing at once, once for
+    // a burst of pointer moves, and over a fresh background, so the
+    // antialiased corners are never drawn over themselves.
+    Invalidate();
 }
 
 // #pragma mark - Steps
@@ -295,18 +312,6 @@ void EditView::MouseUp(BPoint where)
 
 void EditView::FrameResized(float, float)
 {
-    std::array<uint8, 256> notes{};
-    {
-        BitmapLocker lock(fBackground.get());
-        for (int32 step = 0; step < 256; step++)
-            notes[step] = fBackgroundView->Note(static_cast<uint8>(step));
-    }
-    DeleteBuffer();
-    CreateBuffer();
-    {
-        BitmapLocker lock(fBackground.get());
-        for (int32 step = 0; step < 256; step++)
-            fBackgroundView->SetNote(static_cast<uint8>(step), notes[step], true);
-    }
-    Draw(true);
+    RebuildBuffer();
+    Invalidate();
 }

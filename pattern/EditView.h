@@ -38,7 +38,8 @@ public:
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void FrameResized(float newWidth, float newHeight) override;
 
-    // Repaints the background first when asked, then the grid.
+    // Repaints the background first when asked, then has the grid drawn
+    // with the window's next update.
     void Draw(bool repaintBackground);
 
     uint8 Note(uint8 step) const;
@@ -57,6 +58,8 @@ private:
     void CreateBuffer();
     void DeleteBuffer();
     bool BufferFitsBounds() const;
+    // New buffers at the present size, keeping the step values.
+    void RebuildBuffer();
     void UpdatePatternRow(int32 step, int32 value);
     void PlaySound(bool on);
     float CutCoordinate(float x) const;

@@ -312,7 +312,7 @@ void PatternMainView::StartMessageRunner()
     fStopping = false;
     fUpdateTimer.reset();
     BMessage update(kMsgUpdatePlayback);
-    fUpdateTimer = std::make_unique<BMessageRunner>(BMessenger(this), &update, kUpdateInterval);
+    fUpdateTimer = std::make_unique<BMessageRunner>(BMessenger(this), &update, fUpdateInterval);
 }
 
 void PatternMainView::PlayPattern()

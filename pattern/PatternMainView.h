@@ -76,6 +76,9 @@ public:
     void StartMessageRunner();
     void UpdateChildren();
     bool IsShowingPlayback() const { return fUpdateTimer != nullptr; }
+    // The timer's interval from the next start on (kUpdateInterval unless
+    // changed); the display never draws more than a frame's worth anyway.
+    void SetUpdateInterval(bigtime_t interval) { fUpdateInterval = interval; }
     int64 RulerDraws() const { return fRulerDraws; }
 
     // Row dragging.
@@ -112,6 +115,7 @@ private:
     // The deletion question is up: the pointer moves nothing meanwhile.
     bool fAsking = false;
     std::unique_ptr<BMessageRunner> fUpdateTimer;
+    bigtime_t fUpdateInterval = kUpdateInterval;
     // Stopped here, but the song has not stopped yet.
     bool fStopping = false;
     std::unique_ptr<BBitmap> fVelocityPicture;

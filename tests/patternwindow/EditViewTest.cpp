@@ -263,3 +263,33 @@ TEST_F(EditViewTest, StepWrittenWhilePlayingIsHeardOnTheNextPass)
     }
     EXPECT_TRUE(heard);
 }
+
+TEST_F(EditViewTest, TheMarkFollowsThePointerWhileHeld)
+{
+    auto inked = [&](int32 step) {
+        const BPoint symbol = Grid()->SymbolPosition(step);
+        TestImage cell = desktop.ViewPixels(Grid(), BRect(symbol.x + 2, symbol.y + 3, symbol.x + 8, symbol.y + 10));
+        return cell.CountColor(make_color(255, 255, 255)) < cell.width * cell.height / 2;
+    };
+    Press(100);
+    MoveToStep(200);
+    EXPECT_TRUE(inked(200));
+    EXPECT_FALSE(inked(100));
+    MoveToStep(220);
+    EXPECT_TRUE(inked(220));
+    EXPECT_FALSE(inked(200));
+    Release();
+    EXPECT_TRUE(inked(220));
+    EXPECT_EQ(ModelSteps(0, 0)[220], 1);
+    EXPECT_EQ(ModelSteps(0, 0)[200], 0);
+}
+
+TEST_F(EditViewTest, RepeatedEditsLeaveTheGridAsItWas)
+{
+    const TestImage before = desktop.ViewPixels(Grid(), Grid()->Bounds());
+    for (int32 i = 0; i < 6; i++)
+        ClickStep(0, 60);
+    EXPECT_EQ(ModelSteps(0, 0)[60], 0);
+    // Nothing drawn over itself: the frame's soft corners stay as they were.
+    EXPECT_EQ(desktop.ViewPixels(Grid(), Grid()->Bounds()).pixels, before.pixels);
+}

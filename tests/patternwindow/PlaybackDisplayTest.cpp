@@ -2,6 +2,7 @@
 
 #include "PatternWindowSupport.h"
 
+#include "DisplayServer.h"
 #include "MessageCodes.h"
 #include "OS.h"
 #include "PatternNrButton.h"
@@ -67,6 +68,7 @@ TEST_F(PlaybackDisplayTest, RulerFollowsThePlayCursorAndClearsAtStop)
     // message, and at most once per display frame: at 600 BPM a step
     // lasts 6.25 ms, so 40 steps get at most 16 pictures.
     const int64 drawsBefore = Main()->RulerDraws();
+    const int64 framesBefore = DisplayServer::Get().FramesPresented();
     const int32 cursorBefore = Cursor();
     const bigtime_t start = system_time();
     ASSERT_TRUE(WaitForCursor([&](int32 cursor) { return (cursor - cursorBefore + 256) % 256 >= 40; }));
@@ -74,6 +76,10 @@ TEST_F(PlaybackDisplayTest, RulerFollowsThePlayCursorAndClearsAtStop)
     const int64 draws = Main()->RulerDraws() - drawsBefore;
     EXPECT_GT(draws, 0);
     EXPECT_LE(draws, elapsed / PatternMainView::kDisplayFrame + 2);
+    // And the screen gets at most one picture a frame.
+    const int64 frames = DisplayServer::Get().FramesPresented() - framesBefore;
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, (system_time() - start) / PatternMainView::kDisplayFrame + 2);
 
     Transport(kMsgStop);
     ASSERT_TRUE(TestDesktop::WaitUntil([&] {

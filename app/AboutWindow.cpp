@@ -21,7 +21,16 @@ constexpr float kHeight = 190;
 constexpr type_code kPngResourceType = 'PNG ';
 
 const rgb_color kTextColor = make_color(40, 40, 40);
-const rgb_color kLinkColor = make_color(0, 60, 170);
+const rgb_color kLinkColor = make_color(255, 236, 140);
+
+struct AboutLink {
+    const char* label;
+    const char* file;
+};
+constexpr AboutLink kAboutLinks[] = {
+    {kAboutHelpLink, "index.html"},
+    {kAboutCreditsLink, kCreditsPage},
+};
 
 std::unique_ptr<BBitmap> icon_bitmap(const char* name)
 {
@@ -35,40 +44,6 @@ std::unique_ptr<BBitmap> icon_bitmap(const char* name)
         B_RGBA32);
     return bitmap;
 }
-
-// A line of text that opens a help file when clicked.
-class LinkView : public BView {
-public:
-    LinkView(BRect frame, const char* label, const char* file)
-        : BView(frame, label, B_FOLLOW_NONE, B_WILL_DRAW), fLabel(label), fFile(file)
-    {
-        SetViewColor(B_TRANSPARENT_COLOR);
-    }
-
-    void Draw(BRect) override
-    {
-        SetDrawingMode(B_OP_OVER);
-        SetHighColor(kLinkColor);
-        font_height height;
-        GetFontHeight(&height);
-        const float baseline = height.ascent + 1;
-        DrawString(fLabel, BPoint(0, baseline));
-        StrokeLine(BPoint(0, baseline + 2), BPoint(StringWidth(fLabel), baseline + 2));
-    }
-
-    void MouseDown(BPoint where) override
-    {
-        if (where.x > StringWidth(fLabel))
-            return;
-        BMessage message(kMsgFollowLink);
-        message.AddString("file", fFile);
-        Window()->PostMessage(&message);
-    }
-
-private:
-    const char* fLabel;
-    const char* fFile;
-};
 
 // The tiled background with the pictures and the texts.
 class AboutView : public BView {
@@ -96,6 +71,23 @@ public:
         DrawString("A drum computer: draw beats on a step grid,", BPoint(44, 84));
         DrawString("arrange them into songs and play them", BPoint(44, 97));
         DrawString("through the Klangwerk synthesizer.", BPoint(44, 110));
+        SetHighColor(kLinkColor);
+        for (const AboutLink& link : kAboutLinks) {
+            const BRect frame = AboutWindow::LinkFrame(&link - kAboutLinks);
+            DrawString(link.label, BPoint(frame.left, frame.bottom - 4));
+            StrokeLine(BPoint(frame.left, frame.bottom - 2), BPoint(frame.right, frame.bottom - 2));
+        }
+    }
+
+    void MouseDown(BPoint where) override
+    {
+        for (const AboutLink& link : kAboutLinks) {
+            if (AboutWindow::LinkFrame(&link - kAboutLinks).Contains(where)) {
+                BMessage message(kMsgFollowLink);
+                message.AddString("file", link.file);
+                Window()->PostMessage(&message);
+            }
+        }
     }
 
 private:
@@ -116,7 +108,7 @@ BRect centred_frame()
 
 AboutWindow::AboutWindow(const BBitmap* background)
     : BWindow(centred_frame(), kAboutTitle, B_FLOATING_WINDOW_LOOK, B_FLOATING_APP_WINDOW_FEEL,
-          B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
+          B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_WILL_ACCEPT_FIRST_CLICK),
       fTop(App::FetchResourceBitmap("about:oben")),
       fLogo(App::FetchResourceBitmap("about:logo")),
       fIcon(icon_bitmap("icons/tamborix-48"))
@@ -125,8 +117,6 @@ AboutWindow::AboutWindow(const BBitmap* background)
     if (background != nullptr)
         view->SetViewBitmap(background);
     AddChild(view);
-    view->AddChild(new LinkView(BRect(44, 124, 160, 140), kAboutHelpLink, "index.html"));
-    view->AddChild(new LinkView(BRect(44, 144, 200, 160), kAboutCreditsLink, kCreditsPage));
     auto* button = new BButton(BRect(0, 0, 74, 23), "yeah", "Yeah!", new BMessage(kMsgHideAbout));
     button->MoveTo(Bounds().right - 12 - 75, Bounds().bottom - 12 - 24);
     view->AddChild(button);
@@ -134,6 +124,13 @@ AboutWindow::AboutWindow(const BBitmap* background)
 }
 
 AboutWindow::~AboutWindow() = default;
+
+BRect AboutWindow::LinkFrame(int32 index)
+{
+    const float top = 122 + 20 * static_cast<float>(index);
+    const char* label = index == 0 ? kAboutHelpLink : kAboutCreditsLink;
+    return BRect(44, top, 44 + be_plain_font->StringWidth(label), top + 15);
+}
 
 void AboutWindow::MessageReceived(BMessage* message)
 {

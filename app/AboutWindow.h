@@ -23,6 +23,9 @@ public:
     explicit AboutWindow(const BBitmap* background);
     ~AboutWindow() override;
 
+    // Where link 0 (help) and link 1 (credits) lie in the window's view.
+    static BRect LinkFrame(int32 index);
+
     void MessageReceived(BMessage* message) override;
     bool QuitRequested() override;
 

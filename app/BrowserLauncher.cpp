@@ -29,6 +29,11 @@ std::string url_for(const std::string& file)
 // The Exec line of the desktop's browser, empty when none is set.
 std::string preferred_browser_exec()
 {
+    // GIO learns of changed desktop settings (a new default browser) from
+    // file monitors whose news waits in the main context; nobody else runs
+    // it in this program.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
     GAppInfo* info = g_app_info_get_default_for_type(kHtmlType, FALSE);
     if (info == nullptr)
         return std::string();

@@ -75,6 +75,9 @@ inline void WriteFile(const std::string& path, const std::string& content)
 }
 
 // The user's folders of one test, and the preferences read from there.
+// GIO reads the desktop's application folders once per process, so a test
+// that relies on a stand-in browser runs in a process of its own (as CTest
+// runs every case).
 class UserFolders {
 public:
     UserFolders()

@@ -153,6 +153,33 @@ bool program_exists(const std::string& program)
     return found != nullptr;
 }
 
+// A program's path as the first word of an Exec line: in double quotes
+// when it holds a reserved character (with ", `, $ and \ escaped there),
+// percent signs doubled, and the key file's own escaping of backslashes.
+std::string exec_word(const std::string& path)
+{
+    const bool plain = path.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos;
+    std::string word;
+    if (!plain)
+        word += '"';
+    for (char c : path) {
+        if (!plain && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            word += '\\';
+        if (c == '%')
+            word += '%';
+        word += c;
+    }
+    if (!plain)
+        word += '"';
+    std::string escaped;
+    for (char c : word) {
+        if (c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 }   // namespace
 
 void DesktopIntegration::RegisterSongType()
@@ -189,9 +216,7 @@ bool DesktopIntegration::InstallDesktopEntry(const std::string& executable)
             return false;
     }
     std::string text = kDesktopEntry;
-    gchar* quoted = g_shell_quote(executable.c_str());
-    const std::string exec = std::string("Exec=") + quoted;
-    g_free(quoted);
+    const std::string exec = "Exec=" + exec_word(executable);
     const size_t line = text.find("Exec=");
     if (line != std::string::npos) {
         const size_t space = text.find(' ', line);

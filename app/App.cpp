@@ -40,24 +40,6 @@ namespace {
 
 constexpr type_code kBitmapResourceType = 'BBMP';
 
-// Holds the application's lock for a scope, when there is an application.
-// One being deleted cannot be locked; the scope then runs without the lock.
-class ScopedAppLock {
-public:
-    ScopedAppLock() : fApp(be_app), fLocked(fApp != nullptr && fApp->Lock()) {}
-    ~ScopedAppLock()
-    {
-        if (fLocked)
-            fApp->Unlock();
-    }
-    ScopedAppLock(const ScopedAppLock&) = delete;
-    ScopedAppLock& operator=(const ScopedAppLock&) = delete;
-
-private:
-    BApplication* fApp;
-    bool fLocked;
-};
-
 // The reporter and the lock that keeps reports apart. Recursive: a window
 // thread waiting in an alert still handles its messages, and one of them
 // may report again.
@@ -838,9 +820,13 @@ void App::ReportFatalError(const std::string& text, const std::string& button,
     slot.reporter->Report(text, button, consoleLine);
 }
 
+// The lookups take turns under a lock of their own. The application's lock
+// would do, but a window thread asking for a picture while the application
+// thread waits for that window's lock would then wait for ever.
 std::unique_ptr<BBitmap> App::LoadResourceBitmap(const char* name)
 {
-    ScopedAppLock lock;
+    static std::recursive_mutex resourceLock;
+    std::lock_guard<std::recursive_mutex> hold(resourceLock);
     size_t size = 0;
     const void* data = AppResources()->LoadResource(kBitmapResourceType, name, &size);
     if (data == nullptr)

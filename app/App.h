@@ -119,9 +119,8 @@ public:
     static BRect VisibleFrame(BRect frame, BRect screen);
 
     // A new bitmap of the program's picture with that name; the caller owns
-    // it. Callable from any thread; the application's lock (be_app's, when
-    // there is an application) is held for the lookup, and a thread that
-    // holds it already simply keeps it. A name the program lacks (also a
+    // it. Callable from any thread, with or without any looper's lock; the
+    // lookups take turns. A name the program lacks (also a
     // damaged picture) is a fault of its build: the user is told, the name
     // goes to standard error, the application is asked to quit, and the
     // answer is null.

@@ -9,6 +9,8 @@
 #include "BrowserLauncher.h"
 #include "Button.h"
 #include "ShellTestSupport.h"
+#include "Bitmap.h"
+#include "Handler.h"
 #include "SongFile.h"
 
 using namespace shell_test;
@@ -463,4 +465,73 @@ TEST(Windows, AboutBoxIsOneFloatingWindowThatYeahHides)
     three.desktop.CloseBox(about);
     EXPECT_TRUE(WaitFor([&] { return !IsShown(about); }));
     EXPECT_EQ(FindWindow(kAboutTitle), about);
+}
+
+namespace {
+
+// Runs a piece of work in the application's thread, inside its loop.
+class CallHandler : public BHandler {
+public:
+    explicit CallHandler(std::function<void()> work) : BHandler("call"), fWork(std::move(work)) {}
+    void MessageReceived(BMessage*) override { fWork(); }
+
+private:
+    std::function<void()> fWork;
+};
+
+// A window whose handler fetches a picture once the test lets it.
+class FetchingWindow : public BWindow {
+public:
+    FetchingWindow() : BWindow(BRect(100, 300, 299, 399), "Fetching", B_TITLED_WINDOW, 0) {}
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what != 'ftch') {
+            BWindow::MessageReceived(message);
+            return;
+        }
+        inHandler = true;
+        while (!go.load())
+            snooze(1000);
+        std::unique_ptr<BBitmap> bitmap(App::FetchResourceBitmap("knob"));
+        fetched = bitmap != nullptr;
+    }
+    std::atomic<bool> inHandler{false};
+    std::atomic<bool> go{false};
+    std::atomic<bool> fetched{false};
+};
+
+}   // namespace
+
+// The application thread locks windows (to show them, to set the Song
+// window's title) while windows fetch their pictures: neither may wait for
+// the other.
+TEST(Windows, AWindowFetchesItsPicturesWhileTheApplicationWaitsForItsLock)
+{
+    ThreeWindows three;
+    auto* window = new FetchingWindow;
+    window->Show();
+    three.desktop.WaitIdle();
+    status_t locked = B_ERROR;
+    CallHandler handler([&] {
+        window->PostMessage('ftch');
+        while (!window->inHandler.load())
+            snooze(1000);
+        window->go = true;
+        // The window's thread holds its lock and fetches now.
+        locked = window->LockWithTimeout(5000000);
+        if (locked == B_OK)
+            window->Unlock();
+    });
+    three.app.Lock();
+    three.app.AddHandler(&handler);
+    three.app.Unlock();
+    three.app.PostMessage('call', &handler);
+    EXPECT_TRUE(WaitFor([&] { return window->fetched.load(); }));
+    EXPECT_TRUE(WaitFor([&] { return locked == B_OK; }));
+    three.desktop.WaitIdle();
+    three.app.Lock();
+    three.app.RemoveHandler(&handler);
+    three.app.Unlock();
+    window->Lock();
+    window->Quit();
 }

@@ -16,6 +16,7 @@
 #include "App.h"
 #include "AtomicFile.h"
 #include "DesktopFiles.h"
+#include "OS.h"
 #include "Resources.h"
 
 extern char** environ;
@@ -95,7 +96,11 @@ std::string running_executable()
     return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
 
-// Runs a desktop tool on its own, without waiting for it.
+// Runs a desktop tool that rebuilds a cache, once, at a first start. It is
+// waited for (a little while), so the desktop knows the program when the
+// start is over; one that takes longer finishes on its own.
+constexpr bigtime_t kToolPatience = 3000000;
+
 void run_tool(const std::vector<std::string>& command)
 {
     std::vector<std::string> words = command;
@@ -113,14 +118,23 @@ void run_tool(const std::vector<std::string>& command)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        std::thread([child] {
-            int ignored;
-            while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return;
+    const bigtime_t end = system_time() + kToolPatience;
+    while (system_time() < end) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR))
+            return;
+        snooze(2000);
+    }
+    std::thread([child] {
+        int ignored;
+        while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 // The program of a desktop entry's Exec line, empty when it has none.

@@ -128,9 +128,6 @@ TEST(Desktop, SongFilesAreRecognisedByTheirContent)
         GTEST_SKIP() << "shared-mime-info or GIO's tool is missing";
     UserFolders folders;
     ASSERT_TRUE(DesktopIntegration::InstallMimePackage());
-    // The program lets the database be rebuilt on its own; here it is
-    // waited for.
-    RunTool({"update-mime-database", folders / "data/mime"}, folders / "update.log");
     ASSERT_TRUE(std::filesystem::exists(folders / "data/mime/mime.cache"));
 
     const std::string song = folders / "groove";

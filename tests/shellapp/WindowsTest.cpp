@@ -55,6 +55,12 @@ struct ThreeWindows {
     {
         app.PostMessage(B_QUIT_REQUESTED);
         loop.join();
+        // As in the program, the song goes after the application's loop.
+        if (gSong != nullptr && gSong->Lock()) {
+            Song* song = gSong;
+            gSong = nullptr;
+            song->Quit();
+        }
         for (BWindow* window : {static_cast<BWindow*>(drumset), static_cast<BWindow*>(pattern),
                  static_cast<BWindow*>(song)}) {
             window->Lock();
@@ -218,26 +224,27 @@ TEST(Windows, TransportGoesToTheSongFirstThenToEveryWindowInOrder)
     gSong = new Song;
     for (uint32 what : {kMsgPlayPattern, kMsgStop, kMsgPlaySong, kMsgStop}) {
         three.app.PostMessage(what);
-        ASSERT_TRUE(WaitFor([&] { return three.song->log.Count(what) >= 1; }));
+        ASSERT_TRUE(WaitFor([&] {
+            return three.drumset->log.Count(what) >= 1 && three.pattern->log.Count(what) >= 1
+                && three.song->log.Count(what) >= 1;
+        }));
         for (RecordingWindow* window : {three.drumset, three.pattern, three.song})
             EXPECT_EQ(window->log.Codes().front(), what);
+        // The song acts on it in its own thread.
+        const auto playing = [] {
+            gSong->Lock();
+            const bool result = gSong->fPlaying;
+            gSong->Unlock();
+            return result;
+        };
         if (what == kMsgPlayPattern) {
-            gSong->Lock();
-            EXPECT_TRUE(gSong->fPlaying);
-            gSong->Unlock();
-        }
-        if (what == kMsgStop) {
-            gSong->Lock();
-            EXPECT_FALSE(gSong->fPlaying);
-            gSong->Unlock();
+            EXPECT_TRUE(WaitFor(playing));
+        } else if (what == kMsgStop) {
+            EXPECT_TRUE(WaitFor([&] { return !playing(); }));
         }
         for (RecordingWindow* window : {three.drumset, three.pattern, three.song})
             window->log.Clear();
     }
-    gSong->Lock();
-    Song* song = gSong;
-    gSong = nullptr;
-    song->Quit();
 }
 
 TEST(Windows, RecentFileLabelsShortenToTheNameInTheCurrentSongsFolder)
@@ -321,10 +328,6 @@ TEST(Windows, CommandShiftTwoOpensTheSecondRecentFileAndCommandTwoShowsTheDrumse
     EXPECT_EQ(TitleOf(three.song), "Song:  " + second);
     menus->Lock();
     menus->Quit();
-    gSong->Lock();
-    Song* song = gSong;
-    gSong = nullptr;
-    song->Quit();
 }
 
 TEST(Windows, WindowsMenuDisablesTheItemOfItsOwnWindow)

@@ -119,6 +119,19 @@ TEST(RealRun, ProgramStartsOpensItsSongHandsOverASecondStartAndQuits)
     EXPECT_TRUE(TestDesktop::WaitUntil([&] { return !second.IsRunning(); }, kPatience));
     EXPECT_TRUE(program.IsRunning());
 
+    // One with a document (named relative to its own folder) hands it over;
+    // the running program opens it.
+    const std::string other = temp / "other beat.tbx";
+    std::filesystem::copy_file(song, other);
+    ChildProcess third({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"other beat.tbx\"", temp.Path(), kProgram},
+        temp / "third.log");
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return !third.IsRunning(); }, kPatience));
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] {
+        return !RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Song:  " + other + "$"},
+                   temp / "search.log").empty();
+    }, kPatience)) << "the handed-over song was not opened";
+    EXPECT_TRUE(program.IsRunning());
+
     // What the Quit item sends to the application.
     ASSERT_EQ(SignatureMessenger(kAppSignature).SendMessage(B_QUIT_REQUESTED, 5000000), B_OK);
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return !program.IsRunning(); }, kPatience)) << program.Log();
@@ -126,8 +139,12 @@ TEST(RealRun, ProgramStartsOpensItsSongHandsOverASecondStartAndQuits)
 
     BMessage prefs;
     ASSERT_EQ(ReadMessageFile((temp / "config/Tamborix_prefs").c_str(), &prefs, 1 << 20), B_OK);
-    EXPECT_STREQ(prefs.GetString("currentsong", ""), song.c_str());
-    EXPECT_STREQ(prefs.GetString("recentfiles", ""), song.c_str());
+    EXPECT_STREQ(prefs.GetString("currentsong", ""), other.c_str());
+    const char* recent = nullptr;
+    EXPECT_EQ(prefs.FindString("recentfiles", 0, &recent), B_OK);
+    EXPECT_STREQ(recent, other.c_str());
+    EXPECT_EQ(prefs.FindString("recentfiles", 1, &recent), B_OK);
+    EXPECT_STREQ(recent, song.c_str());
     // The desktop knows the program now: its entry, its song type, its icon.
     EXPECT_TRUE(std::filesystem::exists(temp / "data/applications/tamborix.desktop"));
     EXPECT_TRUE(std::filesystem::exists(temp / "data/mime/packages/tamborix.xml"));

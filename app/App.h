@@ -10,7 +10,17 @@
 // App(kNoStartUp): an application with its signature and the shared
 // background, but no song, no MIDI producer, no windows and no loop; they
 // hand it the windows they make with AdoptWindow() and may Run() it in a
-// thread of their own.
+// thread of their own. It does not answer for the program's signature, so a
+// test never takes over a real Tamborix's second starts.
+//
+// The program is a single-launch application: a second start hands the
+// songs named on its command line (or, without any, B_SILENT_RELAUNCH) to
+// the running one, and its App does nothing (InitCheck() is then
+// B_ALREADY_RUNNING).
+//
+// Alerts: the documents' alerts and the unsaved-changes question are the
+// kit's alerts, answered on the desktop; the synthesizer's fatal alert at
+// start-up goes through the fatal-error reporter, which tests replace.
 
 #include <memory>
 #include <mutex>

@@ -24,6 +24,11 @@ public:
     void MessageReceived(BMessage* message) override;
     bool QuitRequested() override;
 
+    // For tests: the settings window once shown, and the sound.
+    SettingsWindow* Window() const { return fWindow; }
+    const Synthesizer* Sound() const { return fSynthesizer.get(); }
+    const KlangwerkSettings& Settings() const { return fSettings; }
+
 private:
     void ShowSettings();
     void StatusChanged();

@@ -17,7 +17,7 @@ struct OutputChoice {
 // In the order they are tried: JACK when a server runs, then the desktop's
 // sound server, then the sound card itself.
 constexpr OutputChoice kOutputs[] = {
-    {"jack", "JACK: Klangwerk:left and :right to the system playback ports"},
+    {"jack", "JACK: Klangwerk, to the system playback ports"},
     {"pulseaudio", "Desktop sound server (PulseAudio or PipeWire)"},
     {"alsa", "ALSA: the default sound device"},
 };

@@ -1,0 +1,179 @@
+// Klangwerk's settings window, with the synthesizer running in this
+// process on a JACK server of the test's own: what it shows, the light
+// that flashes on notes, the soundfont that must be one, and the settings
+// it keeps.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "Alert.h"
+#include "Button.h"
+#include "DisplayServer.h"
+#include "KlangwerkApp.h"
+#include "KlangwerkMessages.h"
+#include "KlangwerkSettings.h"
+#include "MIDIProducer.h"
+#include "MidiConsumer.h"
+#include "NoteLight.h"
+#include "OS.h"
+#include "PrivateJack.h"
+#include "SettingsWindow.h"
+#include "SynthLink.h"
+#include "Synthesizer.h"
+#include "TempDirectory.h"
+#include "TestDesktop.h"
+#include "View.h"
+
+namespace {
+
+constexpr bigtime_t kStartBound = 30000000;
+constexpr char kTimGM[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+BAlert* find_alert()
+{
+    for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
+        BLooper* looper = nullptr;
+        messenger.Target(&looper);
+        if (auto* alert = dynamic_cast<BAlert*>(looper))
+            return alert;
+    }
+    return nullptr;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PrivateJack::IsInstalled())
+            GTEST_SKIP() << "jackd is not installed";
+        ASSERT_TRUE(home.IsValid());
+        ASSERT_TRUE(jack.IsReady()) << jack.Log();
+        KlangwerkSettings settings;
+        settings.soundFont = kTimGM;
+        settings.Save();
+        app = std::make_unique<KlangwerkApp>();
+        ASSERT_EQ(app->InitCheck(), B_OK);
+        appThread = std::thread([this] { app->Run(); });
+        ASSERT_TRUE(TestDesktop::WaitUntil(
+            [this] { return app->Sound()->CurrentStatus().started; }, kStartBound));
+        app->PostMessage(kMsgOpenSettings);
+        ASSERT_TRUE(TestDesktop::WaitUntil([this] { return Window() != nullptr; }));
+        desktop.WaitIdle();
+    }
+
+    void TearDown() override
+    {
+        if (!app)
+            return;
+        app->PostMessage(B_QUIT_REQUESTED);
+        appThread.join();
+        app.reset();
+    }
+
+    SettingsWindow* Window() const
+    {
+        app->Lock();
+        SettingsWindow* window = app->Window();
+        app->Unlock();
+        return window;
+    }
+
+    template <class T>
+    T* Find(const char* name)
+    {
+        SettingsWindow* window = Window();
+        window->Lock();
+        T* view = dynamic_cast<T*>(window->FindView(name));
+        window->Unlock();
+        return view;
+    }
+
+    std::string Label(const char* name)
+    {
+        auto* button = Find<BButton>(name);
+        Window()->Lock();
+        std::string label = button->Label();
+        Window()->Unlock();
+        return label;
+    }
+
+    TempDirectory home;
+    ScopedEnvironment homeScope{"HOME", home.Path()};
+    ScopedEnvironment configScope{"XDG_CONFIG_HOME", home / ".config"};
+    PrivateJack jack;
+    TestDesktop desktop;
+    std::unique_ptr<KlangwerkApp> app;
+    std::thread appThread;
+};
+
+TEST_F(SettingsWindowTest, ShowsTheSoundFontOutputAndInputs)
+{
+    Synthesizer::Status status = app->Sound()->CurrentStatus();
+    EXPECT_TRUE(status.hasOutput);
+    EXPECT_NE(status.output.find("JACK"), std::string::npos) << status.output;
+    EXPECT_NE(status.midiInputs.find("JACK: Klangwerk:midi_00"), std::string::npos)
+        << status.midiInputs;
+    EXPECT_EQ(status.soundFont, kTimGM);
+    EXPECT_FALSE(Window()->IsHidden());
+    std::string path = std::string(TBX_BINARY_DIR) + "/klangwerk-settings.png";
+    EXPECT_TRUE(TestDesktop::WritePng(desktop.WindowPixels(Window()), path)) << path;
+}
+
+TEST_F(SettingsWindowTest, TheLightFlashesOnIncomingNotes)
+{
+    auto* light = Find<NoteLight>("notelight");
+    ASSERT_NE(light, nullptr);
+    EXPECT_FALSE(light->IsLit());
+    MIDIProducer* producer = new MIDIProducer;
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return FindKlangwerk(producer); }, kStartBound));
+    producer->SprayNoteOn(10, 36, 100, system_time());
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return light->IsLit(); }));
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return !light->IsLit(); })) << "and goes out again";
+    EXPECT_EQ(app->Sound()->NotesReceived(), 1u);
+    producer->SprayNoteOff(10, 36, 100, system_time());
+    producer->Disconnect();
+    producer->Release();
+}
+
+TEST_F(SettingsWindowTest, AFileThatIsNoSoundFontIsRefusedAndTheOldOneStays)
+{
+    std::string bogus = home / "notes.sf2";
+    std::ofstream(bogus) << "these are not instruments\n";
+    desktop.Click(Find<BButton>("choose"), BPoint(10, 8));
+    // What the file panel sends for the file chosen in it.
+    BMessage chosen(kMsgSoundFontChosen);
+    entry_ref ref(home.Path().c_str(), "notes.sf2");
+    chosen.AddRef("refs", &ref);
+    Window()->PostMessage(&chosen);
+
+    BAlert* alert = nullptr;
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = find_alert()) != nullptr; }));
+    std::string text = alert->Text();
+    EXPECT_NE(text.find("\"notes.sf2\" is not a SoundFont file"), std::string::npos) << text;
+    EXPECT_NE(text.find("TimGM6mb.sf2"), std::string::npos) << text;
+    desktop.Click(alert->ButtonAt(0), BPoint(5, 5));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }));
+    EXPECT_EQ(app->Sound()->CurrentStatus().soundFont, kTimGM);
+    KlangwerkSettings stored;
+    stored.Load();
+    EXPECT_EQ(stored.soundFont, kTimGM);
+}
+
+TEST_F(SettingsWindowTest, TogglesAreKeptInTheSettingsFile)
+{
+    ASSERT_EQ(Label("reverb"), "On");
+    ASSERT_EQ(Label("chorus"), "Off");
+    desktop.Click(Find<BButton>("reverb"), BPoint(10, 8));
+    desktop.Click(Find<BButton>("chorus"), BPoint(10, 8));
+    EXPECT_EQ(Label("reverb"), "Off");
+    EXPECT_EQ(Label("chorus"), "On");
+    ASSERT_TRUE(TestDesktop::WaitUntil([] {
+        KlangwerkSettings stored;
+        stored.Load();
+        return !stored.reverb && stored.chorus;
+    }));
+}
+
+}   // namespace

@@ -5,6 +5,7 @@
 #include <cairo-ft.h>
 
 #include "Font.h"
+#include "TextRendering.h"
 
 namespace {
 
@@ -16,21 +17,28 @@ std::string PatternString(FcPattern* pattern, const char* object)
     return reinterpret_cast<const char*>(value);
 }
 
-// Whole-pixel advances keep the letters of small labels evenly spaced;
-// light hinting keeps the glyph shapes.
-CairoFontOptionsPtr TextOptions()
+// The autohinter is chosen through the face's pattern; Cairo's font
+// options have no say in it.
+CairoFontFacePtr AutohintedFace(FcPattern* matched)
 {
-    CairoFontOptionsPtr options(cairo_font_options_create());
-    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
-    return options;
+    FcPattern* pattern = FcPatternDuplicate(matched);
+    if (pattern == nullptr)
+        return nullptr;
+    FcPatternDel(pattern, FC_AUTOHINT);
+    FcPatternAddBool(pattern, FC_AUTOHINT, FcTrue);
+    FcPatternDel(pattern, FC_HINTING);
+    FcPatternAddBool(pattern, FC_HINTING, FcTrue);
+    CairoFontFacePtr face(cairo_ft_font_face_create_for_pattern(pattern));
+    FcPatternDestroy(pattern);
+    return face;
 }
 
 }   // namespace
 
-FontFace::FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file)
-    : fFace(std::move(face)), fFamily(std::move(family)), fStyle(std::move(style)), fFile(std::move(file))
+FontFace::FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file,
+    CairoFontFacePtr smallText)
+    : fFace(std::move(face)), fSmallText(std::move(smallText)), fFamily(std::move(family)),
+      fStyle(std::move(style)), fFile(std::move(file))
 {
 }
 
@@ -38,7 +46,7 @@ std::unique_ptr<FontFace> FontFace::FromPattern(FcPattern* matched)
 {
     CairoFontFacePtr face(cairo_ft_font_face_create_for_pattern(matched));
     return std::make_unique<FontFace>(std::move(face), PatternString(matched, FC_FAMILY),
-        PatternString(matched, FC_STYLE), PatternString(matched, FC_FILE));
+        PatternString(matched, FC_STYLE), PatternString(matched, FC_FILE), AutohintedFace(matched));
 }
 
 // Cairo rejects a whole string that is not UTF-8, so the faulty bytes are
@@ -85,8 +93,10 @@ cairo_scaled_font_t* FontFace::ScaledFont(float size) const
     cairo_matrix_t fontMatrix, identity;
     cairo_matrix_init_scale(&fontMatrix, size, size);
     cairo_matrix_init_identity(&identity);
-    CairoFontOptionsPtr options = TextOptions();
-    CairoScaledFontPtr scaled(cairo_scaled_font_create(fFace.get(), &fontMatrix, &identity, options.get()));
+    const TextRendering rendering = TextRendering::ForSize(size);
+    cairo_font_face_t* face = rendering.autohint && fSmallText != nullptr ? fSmallText.get() : fFace.get();
+    CairoFontOptionsPtr options = rendering.Options();
+    CairoScaledFontPtr scaled(cairo_scaled_font_create(face, &fontMatrix, &identity, options.get()));
     return fScaled.emplace(size, std::move(scaled)).first->second.get();
 }
 

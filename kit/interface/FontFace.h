@@ -18,8 +18,10 @@ struct escapement_delta;
 
 class FontFace {
 public:
-    // Takes over a reference to the Cairo face.
-    FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file);
+    // Takes over the references to the Cairo faces. smallText draws the
+    // sizes TextRendering::ForSize asks the autohinter for; null: face does.
+    FontFace(CairoFontFacePtr face, std::string family, std::string style, std::string file,
+        CairoFontFacePtr smallText = nullptr);
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
@@ -35,7 +37,8 @@ public:
     const std::string& Style() const { return fStyle; }
     const std::string& File() const { return fFile; }
 
-    // Owned by this face; valid while it lives.
+    // Owned by this face; valid while it lives. Rendered as
+    // TextRendering::ForSize(size) says.
     cairo_scaled_font_t* ScaledFont(float size) const;
 
     struct Run {
@@ -53,6 +56,7 @@ public:
 
 private:
     CairoFontFacePtr fFace;
+    CairoFontFacePtr fSmallText;
     std::string fFamily;
     std::string fStyle;
     std::string fFile;

@@ -8,6 +8,7 @@
 #include "CoverageMask.h"
 #include "FontFace.h"
 #include "FontFallback.h"
+#include "TextRendering.h"
 #include "PixelCompositor.h"
 #include "PixelFormats.h"
 
@@ -802,6 +803,12 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
     // [x, x + 1), which puts the baseline on the top edge of row y.
     BPoint origin = ToTarget(baseline);
     double ox = Clamp(origin.x), oy = Clamp(origin.y);
+    // Hinted glyphs are fitted to the grid at a whole-pixel origin.
+    const bool wholePixels = TextRendering::ForSize(size).wholePixelGlyphs;
+    if (wholePixels) {
+        ox = std::round(ox);
+        oy = std::round(oy);
+    }
     Box shape{0, 0, -1, -1};
     for (const FontFallback::GlyphRun& run : layout.runs)
         shape = Union(shape, InkBox(run, size, ox, oy));
@@ -820,6 +827,8 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
             for (cairo_glyph_t& g : placed) {
                 g.x += ox - box.left;
                 g.y += oy - box.top;
+                if (wholePixels)
+                    g.x = std::round(g.x);
             }
             cairo_show_glyphs(cr.get(), placed.data(), static_cast<int>(placed.size()));
         }

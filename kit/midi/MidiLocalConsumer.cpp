@@ -4,6 +4,29 @@
 
 #include <cassert>
 
+namespace {
+
+// Whether the message ends sounding notes; such messages may use the
+// queue's reserve.
+bool ends_sound(const MidiMessage& message)
+{
+    if (message.Length() < 3)
+        return false;
+    const uint8* data = message.Data();
+    switch (data[0] & 0xF0) {
+        case 0x80:
+            return true;
+        case 0x90:
+            return data[2] == 0;
+        case 0xB0:
+            return data[1] == 120 || data[1] == 123;
+        default:
+            return false;
+    }
+}
+
+} // namespace
+
 BMidiLocalConsumer::BMidiLocalConsumer(const char* name)
     :
     BMidiConsumer(name, true)
@@ -35,11 +58,32 @@ void BMidiLocalConsumer::Enqueue(const MidiMessage& message)
         std::lock_guard hold(fQueueLock);
         if (fQuit)
             return;
+        if (!HasRoomFor(message)) {
+            fDropped++;
+            if (ends_sound(message))
+                fDroppedReleases++;
+            return;
+        }
         fQueue.push_back(message);
+        fQueuedBytes += message.Length();
         if (!fThread.joinable())
             fThread = std::thread(&BMidiLocalConsumer::Run, this);
     }
     fQueueChanged.notify_one();
+}
+
+// A full queue drops the newest event rather than the oldest. Dropping the
+// oldest would hand the consumer fresher events, but the oldest queued ones
+// include note-offs of notes the consumer has already started, and losing
+// those leaves notes sounding for good, while a lost note-on costs one hit.
+// Dropping the newest keeps what is queued a gapless prefix of what was
+// sprayed, touches nothing the consumer's thread is about to take, and costs
+// the producer no more than a comparison; the reserve keeps note-offs
+// coming after new note-ons are turned away.
+bool BMidiLocalConsumer::HasRoomFor(const MidiMessage& message) const
+{
+    const size_t limit = ends_sound(message) ? kQueueLimit : kQueueLimit - kReleaseReserve;
+    return fQueue.size() < limit && fQueuedBytes + message.Length() <= kQueueByteLimit;
 }
 
 void BMidiLocalConsumer::Run()
@@ -52,6 +96,7 @@ void BMidiLocalConsumer::Run()
             return;
         MidiMessage message = std::move(fQueue.front());
         fQueue.pop_front();
+        fQueuedBytes -= message.Length();
         hold.unlock();
         Dispatch(message);
         hold.lock();

@@ -7,11 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
-#include "FileDescriptor.h"
 #include "Path.h"
+#include "TemporaryFile.h"
 
 namespace {
 
@@ -87,36 +85,6 @@ private:
     int fFd;
 };
 
-// The temporary file; removed when it goes out of scope before Commit().
-class TemporaryFile {
-public:
-    ~TemporaryFile()
-    {
-        descriptor.Reset();
-        if (!path.empty() && !committed)
-            ::unlink(path.c_str());
-    }
-
-    status_t Create(const std::string& directory, const std::string& leaf)
-    {
-        // Keeps the name within the file system's limit of 255 bytes.
-        std::string stem = leaf.substr(0, 200);
-        std::string pattern = (directory == "/" ? "" : directory) + "/." + stem + ".tmp-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        int fd = mkostemp(buffer.data(), O_CLOEXEC);
-        if (fd < 0)
-            return last_error();
-        descriptor.Reset(fd);
-        path = buffer.data();
-        return B_OK;
-    }
-
-    std::string path;
-    FileDescriptor descriptor;
-    bool committed = false;
-};
-
 // The file to replace: the final target of a symbolic link, else the path.
 status_t resolve_target(const char* path, BPath* target)
 {
@@ -130,16 +98,6 @@ status_t resolve_target(const char* path, BPath* target)
     if (realpath(target->Path(), resolved) == nullptr)
         return last_error();
     return target->SetTo(resolved);
-}
-
-status_t sync_directory(const char* directory)
-{
-    FileDescriptor fd(::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.IsValid())
-        return last_error();
-    if (fsync(fd.Get()) == 0 || errno == EINVAL || errno == ENOTSUP)
-        return B_OK;
-    return last_error();
 }
 
 // Gives the temporary file the old file's mode and, where permitted, owner.
@@ -157,6 +115,11 @@ status_t copy_attributes(int fd, const struct stat* old)
 } // namespace
 
 status_t atomic_replace_file(const char* path, const AtomicWriter& writer)
+{
+    return atomic_replace_file(path, writer, AtomicStaging::Automatic);
+}
+
+status_t atomic_replace_file(const char* path, const AtomicWriter& writer, AtomicStaging staging)
 {
     if (path == nullptr || path[0] == '\0' || !writer)
         return B_BAD_VALUE;
@@ -181,25 +144,23 @@ status_t atomic_replace_file(const char* path, const AtomicWriter& writer)
     if (status != B_OK)
         return status;
     TemporaryFile temporary;
-    status = temporary.Create(directory.Path(), target.Leaf());
+    status = temporary.Create(directory.Path(), target.Leaf(),
+        staging == AtomicStaging::Automatic);
     if (status != B_OK)
         return status;
-    status = copy_attributes(temporary.descriptor.Get(), exists ? &old : nullptr);
+    // Before writing, so that what dead saves left no longer takes up room.
+    TemporaryFile::SweepStale(temporary.DirectoryDescriptor(), target.Leaf());
+    status = copy_attributes(temporary.Descriptor(), exists ? &old : nullptr);
     if (status != B_OK)
         return status;
 
-    DescriptorIO output(temporary.descriptor.Get());
+    DescriptorIO output(temporary.Descriptor());
     status = writer(output);
     if (status != B_OK)
         return status;
-    if (fsync(temporary.descriptor.Get()) != 0)
+    if (fsync(temporary.Descriptor()) != 0)
         return last_error();
-    if (temporary.descriptor.Close() != 0)
-        return last_error();
-    if (::rename(temporary.path.c_str(), target.Path()) != 0)
-        return last_error();
-    temporary.committed = true;
-    return sync_directory(directory.Path());
+    return temporary.CommitAs(target.Leaf());
 }
 
 status_t atomic_replace_file(const char* path, const void* data, size_t size)

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "Font.h"
 #include "Instruments.h"
 
 namespace {
@@ -66,6 +67,25 @@ TEST(InstrumentsTest, ColoursWalkRoundTheWheel)
 TEST(InstrumentsTest, ButtonBoundsAre98By18Pixels)
 {
     EXPECT_EQ(kDrumsetButtonBounds, BRect(0, 0, 97, 17));
+}
+
+}   // namespace
+
+namespace {
+
+// The held label starts at x = 6 and must end inside the coloured frame,
+// whose inner edge is x = 95; the drop field's text at 7 the same.
+TEST(InstrumentsTest, EveryPaletteLabelFitsInsideItsButton)
+{
+    BFont font;
+    font.SetFamilyAndStyle("Swis721 BT", "Roman");
+    font.SetSize(9.5f);
+    for (int32 key = kFirstInstrumentKey; key < kFirstInstrumentKey + kPaletteCount; key++) {
+        SCOPED_TRACE(instrument_name(key));
+        EXPECT_LE(6 + font.StringWidth(instrument_name(key)), 95);
+    }
+    font.SetSize(8);
+    EXPECT_LE(7 + font.StringWidth("Drop instrument here!"), 95);
 }
 
 }   // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -314,4 +316,74 @@ TEST_F(PainterTextTest, ClippingOriginAndEscapement)
     BPoint far = painter.DrawString("abc", 3, BPoint(5000, 5000));
     EXPECT_NEAR(far.x, 5000 + painter.Font().StringWidth("abc"), 0.001);
     painter.DrawString("\xff\xfe broken \xc3", -1, BPoint(0, 20));
+}
+
+namespace {
+
+// The darkest value (red channel, 255 untouched) of each column of the
+// canvas in rows top..bottom.
+std::vector<int32> DarkestPerColumn(const PixelCanvas& canvas, int32 top, int32 bottom, int32 width)
+{
+    std::vector<int32> darkest(static_cast<size_t>(width), 255);
+    for (int32 x = 0; x < width; x++)
+        for (int32 y = top; y <= bottom; y++)
+            darkest[x] = std::min<int32>(darkest[x], canvas.At(x, y).red);
+    return darkest;
+}
+
+}   // namespace
+
+// Label sizes: a vertical stem is one column of ink, not two half-covered
+// ones, so copied text shows little of its low colour.
+TEST_F(PainterTextTest, SmallTextStemsFillOneWholeColumn)
+{
+    struct Case {
+        float size;
+        int32 darkestAllowed;   // the font's stems are a little thinner than a pixel at 7 px
+    };
+    for (Case c : {Case{7, 120}, Case{8, 90}, Case{9.5f, 70}, Case{10, 60}, Case{11, 60}}) {
+        for (const char* stem : {"l", "I"}) {
+            SCOPED_TRACE(testing::Message() << stem << " at " << c.size);
+            canvas.Reset();
+            painter.SetFont(SwissFont("Roman", c.size));
+            painter.DrawString(stem, -1, BPoint(10, 20));
+            // The rows of the stem between its ends.
+            std::vector<int32> darkest = DarkestPerColumn(canvas, 20 - int32(c.size * 0.55f), 18, 40);
+            int32 inked = 0, darkestValue = 255;
+            for (int32 value : darkest) {
+                inked += value != 255;
+                darkestValue = std::min(darkestValue, value);
+            }
+            EXPECT_EQ(inked, 1);
+            EXPECT_LE(darkestValue, c.darkestAllowed);
+        }
+    }
+}
+
+// Label sizes draw at whole pixels, so a fractional pen position does not
+// smear the hinted glyphs across columns.
+TEST_F(PainterTextTest, SmallTextDrawsAtWholePixelOrigins)
+{
+    auto pixels = [&](float size, BPoint baseline) {
+        canvas.Reset();
+        painter.SetFont(SwissFont("Roman", size));
+        painter.DrawString("Hand Clap", -1, baseline);
+        std::vector<rgb_color> out;
+        for (int32 y = 0; y < 40; y++)
+            for (int32 x = 0; x < 120; x++)
+                out.push_back(canvas.At(x, y));
+        return out;
+    };
+    auto same = [](const std::vector<rgb_color>& a, const std::vector<rgb_color>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+            [](rgb_color p, rgb_color q) { return p.red == q.red && p.green == q.green && p.blue == q.blue; });
+    };
+    for (float size : {7.0f, 9.5f, 10.0f}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(same(pixels(size, BPoint(10.3f, 20.2f)), pixels(size, BPoint(10, 20))));
+        EXPECT_TRUE(same(pixels(size, BPoint(10.7f, 19.6f)), pixels(size, BPoint(11, 20))));
+        // Glyphs stand on whole-pixel advances: the width is whole pixels.
+        float width = SwissFont("Roman", size).StringWidth("Hand Clap");
+        EXPECT_EQ(width, std::round(width));
+    }
 }

@@ -10,9 +10,11 @@
 #include "SettingsWindow.h"
 #include "Synthesizer.h"
 
-KlangwerkApp::KlangwerkApp()
-    : BApplication(kKlangwerkAppSignature)
+KlangwerkApp::KlangwerkApp(uint32 launchFlags)
+    : BApplication(kKlangwerkAppSignature, launchFlags)
 {
+    if (InitCheck() != B_OK)
+        return;
     fSettings.Load();
     fSynthesizer = std::make_unique<Synthesizer>(this);
 }
@@ -28,7 +30,8 @@ KlangwerkApp::~KlangwerkApp()
 
 void KlangwerkApp::ReadyToRun()
 {
-    fSynthesizer->Start(fSettings);
+    if (fSynthesizer)
+        fSynthesizer->Start(fSettings);
 }
 
 void KlangwerkApp::MessageReceived(BMessage* message)
@@ -63,7 +66,8 @@ void KlangwerkApp::MessageReceived(BMessage* message)
 
 bool KlangwerkApp::QuitRequested()
 {
-    fSynthesizer->AllNotesOff();
+    if (fSynthesizer)
+        fSynthesizer->AllNotesOff();
     fSettings.Save();
     return true;
 }

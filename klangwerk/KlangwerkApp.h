@@ -17,7 +17,9 @@ inline constexpr char kKlangwerkAppSignature[] = "application/x-vnd.kelvan-klang
 
 class KlangwerkApp : public BApplication {
 public:
-    KlangwerkApp();
+    // Single launch unless told otherwise; a start that handed over to the
+    // running one answers B_ALREADY_RUNNING from InitCheck().
+    explicit KlangwerkApp(uint32 launchFlags = B_SINGLE_LAUNCH);
     ~KlangwerkApp() override;
 
     void ReadyToRun() override;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <pthread.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "AppDefs.h"
@@ -36,6 +37,10 @@ int main()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     KlangwerkApp app;
+    if (app.InitCheck() == B_ALREADY_RUNNING) {
+        fprintf(stderr, "Klangwerk: already running; this start ends\n");
+        return 0;
+    }
     if (app.InitCheck() != B_OK)
         return 1;
     std::thread waiter([&app, signals] {

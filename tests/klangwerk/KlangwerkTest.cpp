@@ -9,6 +9,12 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "App.h"
 #include "AudioRecorder.h"
 #include "DrumsetWindow.h"
@@ -18,6 +24,8 @@
 #include "OS.h"
 #include "OnsetDetector.h"
 #include "PrivateJack.h"
+#include "PrivateXvfb.h"
+#include "Roster.h"
 #include "TestDesktop.h"
 #include "View.h"
 
@@ -30,6 +38,8 @@ constexpr bigtime_t kLinkBound = 20000000;
 // period or so; the bound leaves room for a busy machine.
 constexpr bigtime_t kSoundBound = 300000;
 constexpr size_t kRecordingSeconds = 30;
+constexpr uint32 kCtrl = B_COMMAND_KEY | B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+constexpr uint32 kKeyP = 0x30;
 
 KlangwerkSettings quiet_settings()
 {
@@ -41,16 +51,53 @@ KlangwerkSettings quiet_settings()
     return settings;
 }
 
+// Runs a tool on an X display and waits (bounded) for its end: its exit
+// status, or -1.
+int run_tool(const std::vector<std::string>& argv, const std::string& display)
+{
+    std::string displayVariable = "DISPLAY=" + display;
+    std::vector<char*> environment = {displayVariable.data(), nullptr};
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    bigtime_t deadline = system_time() + 10000000;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (system_time() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        snooze(2000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class KlangwerkOnJackTest : public ::testing::Test {
 protected:
+    // What the synthesizer gets besides its home and this test's runtime
+    // folder (through which the roster finds it).
+    virtual std::map<std::string, std::string> ChildEnvironment() { return {}; }
+
     void SetUp() override
     {
         if (!PrivateJack::IsInstalled())
             GTEST_SKIP() << "jackd is not installed";
         ASSERT_TRUE(home.IsValid());
+        ASSERT_TRUE(runtime.IsValid());
         ASSERT_TRUE(jack.IsReady()) << jack.Log();
         KlangwerkProcess::WriteSettings(home, quiet_settings());
-        synth = std::make_unique<KlangwerkProcess>(home, std::map<std::string, std::string>{});
+        synth = std::make_unique<KlangwerkProcess>(home, ChildEnvironment());
         ASSERT_TRUE(synth->Started());
         ASSERT_TRUE(jack.WaitForPorts({"Klangwerk:midi_00", "Klangwerk:left", "Klangwerk:right"},
             static_cast<int>(kStartBound / 1000)))
@@ -64,6 +111,8 @@ protected:
     }
 
     TempDirectory home;
+    TempDirectory runtime;
+    ScopedEnvironment runtimeScope{"XDG_RUNTIME_DIR", runtime.Path()};
     PrivateJack jack;
     std::unique_ptr<KlangwerkProcess> synth;
 };
@@ -74,6 +123,9 @@ TEST_F(KlangwerkOnJackTest, ADrumsetButtonPressIsHeard)
     ASSERT_TRUE(recorder.IsReady());
     ASSERT_TRUE(recorder.Listen("Klangwerk:left"));
 
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return be_roster->IsRunning(kSynthesizerSignature); },
+        kStartBound))
+        << "the roster knows the synthesizer by its signature";
     TestDesktop desktop;
     App app(App::kNoStartUp);
     std::thread appThread([&] { app.Run(); });
@@ -119,9 +171,75 @@ TEST_F(KlangwerkOnJackTest, ADrumsetButtonPressIsHeard)
     EXPECT_TRUE(synth->IsRunning());
 }
 
+TEST_F(KlangwerkOnJackTest, ASecondStartEndsAndLeavesTheFirstAlone)
+{
+    ASSERT_TRUE(TestDesktop::WaitUntil([] { return be_roster->IsRunning(kSynthesizerSignature); },
+        kStartBound));
+    KlangwerkProcess second(home, ChildEnvironment(), "second.log");
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(second.WaitForExit(kStartBound)) << second.Log();
+    EXPECT_NE(second.Log().find("already running"), std::string::npos) << second.Log();
+    EXPECT_TRUE(synth->IsRunning());
+    EXPECT_TRUE(be_roster->IsRunning(kSynthesizerSignature));
+    EXPECT_TRUE(jack.WaitForPorts({"Klangwerk:midi_00", "Klangwerk:left"}, 1000))
+        << "the first one still plays";
+}
+
+// The synthesizer on an X server of the test's own, for what it shows.
+class KlangwerkOnScreenTest : public KlangwerkOnJackTest {
+protected:
+    std::map<std::string, std::string> ChildEnvironment() override
+    {
+        return {{"DISPLAY", xvfb.Display()}, {"TBX_BACKEND", "sdl"}};
+    }
+    void SetUp() override
+    {
+        if (!PrivateXvfb::IsInstalled() || access("/usr/bin/xdotool", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb or xdotool is missing";
+        ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
+        KlangwerkOnJackTest::SetUp();
+    }
+
+    // Whether a shown window of that title is on the X server's screen.
+    bool WindowShown(const char* title)
+    {
+        return run_tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", title},
+                   xvfb.Display())
+            == 0;
+    }
+
+    PrivateXvfb xvfb;
+};
+
+TEST_F(KlangwerkOnScreenTest, SettingsFromTheDrumsetMenuOpenItsWindow)
+{
+    ASSERT_TRUE(TestDesktop::WaitUntil([] { return be_roster->IsRunning(kSynthesizerSignature); },
+        kStartBound));
+    EXPECT_FALSE(WindowShown("Klangwerk Settings")) << "with sound it starts without a window";
+
+    TestDesktop desktop;
+    App app(App::kNoStartUp);
+    std::thread appThread([&] { app.Run(); });
+    auto* window = new DrumsetWindow(BRect(40, 40, 140, 44));
+    app.AdoptWindow(window);
+    window->Show();
+    desktop.WaitIdle();
+    desktop.PressKey(kKeyP, kCtrl, "p");   // "Settings..."
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return WindowShown("Klangwerk Settings"); },
+        kStartBound))
+        << synth->Log();
+
+    if (window->Lock())
+        window->Quit();
+    app.PostMessage(B_QUIT_REQUESTED);
+    appThread.join();
+}
+
 TEST(KlangwerkWithoutSoundTest, StartsAndReportsThatItHasNoOutput)
 {
     TempDirectory home;
+    TempDirectory runtime;
+    ScopedEnvironment runtimeScope("XDG_RUNTIME_DIR", runtime.Path());
     ASSERT_TRUE(home.IsValid());
     // No JACK server by that name, no sound server, no ALSA devices.
     KlangwerkProcess synth(home, {

@@ -34,7 +34,16 @@ DrumsetWindowTest::DrumsetWindowTest(BRect screen)
 void DrumsetWindowTest::SetUp()
 {
     ASSERT_TRUE(home.IsValid());
-    homeEnvironment = std::make_unique<ScopedEnvironment>("HOME", home.Path());
+    ASSERT_TRUE(runtime.IsValid());
+    const std::pair<const char*, std::string> variables[] = {
+        {"HOME", home.Path()},
+        {"XDG_CONFIG_HOME", home / ".config"},
+        {"XDG_DATA_HOME", home / ".local/share"},
+        {"XDG_DATA_DIRS", home / "system-share"},
+        {"XDG_RUNTIME_DIR", runtime.Path()},
+    };
+    for (const auto& [name, value] : variables)
+        environment.push_back(std::make_unique<ScopedEnvironment>(name, value));
     gPrefs.Lock();
     gPrefs.MakeEmpty();
     gPrefs.Unlock();

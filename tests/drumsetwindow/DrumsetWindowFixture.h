@@ -66,8 +66,11 @@ protected:
     bool AppEnded() const { return appEnded.load(); }
 
     NoJackServer noJack;
+    // The user's own programs, desktop entries and running applications
+    // stay out of the tests.
     TempDirectory home;
-    std::unique_ptr<ScopedEnvironment> homeEnvironment;
+    TempDirectory runtime;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
     TestDesktop desktop;
     std::unique_ptr<RecordingApp> app;
     std::thread appThread;

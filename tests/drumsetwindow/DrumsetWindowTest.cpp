@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Alert.h"
 #include "AppDefs.h"
 #include "Button.h"
@@ -247,10 +250,25 @@ TEST_F(DrumsetWindowTest, SettingsWithoutTheSynthesizerDoNothing)
     EXPECT_FALSE(IsHidden(window));
 }
 
+TEST_F(DrumsetWindowTest, StartLaunchesTheSynthesizerBySignature)
+{
+    // A desktop entry names the program for the signature; here it leaves
+    // a mark instead of making sound.
+    std::string mark = home / "launched";
+    std::filesystem::create_directories(home / ".local/share/applications");
+    std::ofstream(home / ".local/share/applications/klangwerk.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Klangwerk\n"
+        << "Exec=/usr/bin/touch " << mark << "\n"
+        << "X-Application-Signature=application/x-vnd.kelvan-klangwerk\n";
+    DrumsetWindow* window = OpenWindow();
+    ChooseFromMenu(window, kKlangwerkMenu, 2);
+    EXPECT_TRUE(TestDesktop::WaitUntil([&] { return std::filesystem::exists(mark); }));
+    EXPECT_EQ(find_alert(), nullptr);
+}
+
 TEST_F(DrumsetWindowTest, AFailedStartShowsTheStopAlert)
 {
     // No program is known for the synthesizer's signature here.
-    ScopedEnvironment nowhere("PATH", home.Path());
     DrumsetWindow* window = OpenWindow();
     ChooseFromMenu(window, kKlangwerkMenu, 2);
     BAlert* alert = nullptr;

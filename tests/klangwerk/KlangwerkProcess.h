@@ -30,6 +30,7 @@ public:
     // Waits (bounded) until the program has ended.
     bool WaitForExit(bigtime_t timeout);
     void Stop() { fProcess->Stop(); }
+    pid_t Pid() const { return fProcess->Pid(); }
 
 private:
     std::unique_ptr<ChildProcess> fProcess;

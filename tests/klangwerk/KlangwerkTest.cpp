@@ -83,6 +83,13 @@ int run_tool(const std::vector<std::string>& argv, const std::string& display)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether a shown window of that title is on the X server's screen.
+bool window_shown(const char* title, const std::string& display)
+{
+    return run_tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", title}, display)
+        == 0;
+}
+
 class KlangwerkOnJackTest : public ::testing::Test {
 protected:
     // What the synthesizer gets besides its home and this test's runtime
@@ -200,13 +207,7 @@ protected:
         KlangwerkOnJackTest::SetUp();
     }
 
-    // Whether a shown window of that title is on the X server's screen.
-    bool WindowShown(const char* title)
-    {
-        return run_tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", title},
-                   xvfb.Display())
-            == 0;
-    }
+    bool WindowShown(const char* title) { return window_shown(title, xvfb.Display()); }
 
     PrivateXvfb xvfb;
 };
@@ -241,19 +242,36 @@ TEST(KlangwerkWithoutSoundTest, StartsAndReportsThatItHasNoOutput)
     TempDirectory runtime;
     ScopedEnvironment runtimeScope("XDG_RUNTIME_DIR", runtime.Path());
     ASSERT_TRUE(home.IsValid());
+    // Its window is looked for on an X server of the test's own.
+    std::unique_ptr<PrivateXvfb> xvfb;
+    if (PrivateXvfb::IsInstalled() && access("/usr/bin/xdotool", X_OK) == 0) {
+        xvfb = std::make_unique<PrivateXvfb>();
+        ASSERT_TRUE(xvfb->IsReady()) << xvfb->Log();
+    }
     // No JACK server by that name, no sound server, no ALSA devices.
-    KlangwerkProcess synth(home, {
+    std::map<std::string, std::string> environment = {
         {"JACK_DEFAULT_SERVER", "tbx-absent-server"},
         {"PULSE_SERVER", "unix:" + home / "no-pulse"},
         {"PIPEWIRE_REMOTE", home / "no-pipewire"},
         {"ALSA_CONFIG_PATH", home / "no-alsa.conf"},
-    });
+    };
+    if (xvfb != nullptr) {
+        environment["DISPLAY"] = xvfb->Display();
+        environment["TBX_BACKEND"] = "sdl";
+    }
+    KlangwerkProcess synth(home, environment);
     ASSERT_TRUE(synth.Started());
     ASSERT_TRUE(synth.WaitForLog("Klangwerk: no audio output", kStartBound)) << synth.Log();
-    // It does not give up: it goes on with its window, which tells why
-    // nothing sounds.
+    // It does not give up: it goes on, and its window tells why nothing
+    // sounds.
     ASSERT_TRUE(synth.WaitForLog("Klangwerk: started", kStartBound)) << synth.Log();
     EXPECT_TRUE(synth.IsRunning()) << synth.Log();
+    EXPECT_TRUE(be_roster->IsRunning(kSynthesizerSignature));
+    if (xvfb != nullptr) {
+        EXPECT_TRUE(TestDesktop::WaitUntil(
+            [&] { return window_shown("Klangwerk Settings", xvfb->Display()); }, kStartBound))
+            << synth.Log();
+    }
 }
 
 }   // namespace

@@ -273,6 +273,15 @@ TEST_F(DrumsetWindowTest, AFailedStartShowsTheStopAlert)
     ChooseFromMenu(window, kKlangwerkMenu, 2);
     BAlert* alert = nullptr;
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = find_alert()) != nullptr; }));
+    // Clicked only once it is on screen and in front.
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] {
+        if (!alert->Lock())
+            return false;
+        bool ready = !alert->IsHidden() && alert->IsActive();
+        alert->Unlock();
+        return ready;
+    }));
+    desktop.WaitIdle();
     EXPECT_STREQ(alert->Text(),
         "FATAL ERROR: I wasn't able to find and start Klangwerk. Is it not installed?");
     BButton* button = alert->ButtonAt(0);

@@ -150,6 +150,15 @@ TEST_F(SettingsWindowTest, AFileThatIsNoSoundFontIsRefusedAndTheOldOneStays)
 
     BAlert* alert = nullptr;
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = find_alert()) != nullptr; }));
+    // Clicked only once it is on screen and in front.
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] {
+        if (!alert->Lock())
+            return false;
+        bool ready = !alert->IsHidden() && alert->IsActive();
+        alert->Unlock();
+        return ready;
+    }));
+    desktop.WaitIdle();
     std::string text = alert->Text();
     EXPECT_NE(text.find("\"notes.sf2\" is not a SoundFont file"), std::string::npos) << text;
     EXPECT_NE(text.find("TimGM6mb.sf2"), std::string::npos) << text;

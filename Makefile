@@ -16,8 +16,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/Tamborix ]; then $(BUILD)/Tamborix; \
-	else echo "Tamborix: the program itself is not built yet (the platform layer and the song engine come first)."; fi
+	$(BUILD)/Tamborix
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

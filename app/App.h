@@ -10,17 +10,30 @@
 // App(kNoStartUp): an application with its signature and the shared
 // background, but no song, no MIDI producer, no windows and no loop; they
 // hand it the windows they make with AdoptWindow() and may Run() it in a
-// thread of their own.
+// thread of their own. It does not answer for the program's signature, so a
+// test never takes over a real Tamborix's second starts.
+//
+// The program is a single-launch application: a second start hands the
+// songs named on its command line (or, without any, B_SILENT_RELAUNCH) to
+// the running one, and its App does nothing (InitCheck() is then
+// B_ALREADY_RUNNING).
+//
+// Alerts: the documents' alerts and the unsaved-changes question are the
+// kit's alerts, answered on the desktop; the synthesizer's fatal alert at
+// start-up goes through the fatal-error reporter, which tests replace.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Application.h"
+#include "FilePanel.h"
+#include "Messenger.h"
 #include "Path.h"
 
+class AboutWindow;
 class BBitmap;
-class BFilePanel;
 class BWindow;
 class FatalErrorReporter;
 
@@ -67,7 +80,10 @@ public:
     // 0 Pattern, 1 Song, 2 Drumset: shown, restored, activated, kept on
     // screen; other numbers do nothing.
     void ShowWindow(long which);
-    // Moves a window that is not wholly on its screen back onto it.
+    // Moves a window that is not wholly on its screen back onto it: the
+    // smallest move that puts the whole frame on the screen that shows most
+    // of it; a window larger than that screen gets its top-left corner on
+    // it, so its title bar can be grabbed.
     void MakeWindowVisible(BWindow* window);
     // True when exactly one of the program's windows is shown.
     bool IsLastWindow();
@@ -77,6 +93,8 @@ public:
     void Broadcast(uint32 what);
     // A copy of the current song's path; empty for a song without file.
     BPath FilePath();
+    // The number of windows of the list that still exist.
+    int32 CountWindows();
     // The tiled background shared by the main views of all windows; the
     // application keeps it. Null only when the picture is missing.
     BBitmap* Background() const { return fBackground.get(); }
@@ -93,10 +111,26 @@ public:
     void UpdateSongPath(BPath path);
     void OpenDocumentation(documentation_page page);
 
+    // The help pages' folder: "documentation" beside the executable, unless
+    // a test put another one.
+    static std::string DocumentationFolder();
+    // Shows a file of that folder in the browser, or the alert that it
+    // cannot; callable from any thread.
+    static void OpenHelpFile(const char* file);
+    static void SetDocumentationFolder(const std::string& folder);
+    // The file of a page ("index.html" for numbers without a page).
+    static const char* DocumentationFile(int32 page);
+
+    // The default frames of start-up, for a main screen of that frame.
+    static BRect DefaultDrumsetFrame(BRect screen);
+    static BRect DefaultPatternFrame(BRect drumsetFrame);
+    static BRect DefaultSongFrame(BRect patternDefaultFrame, BRect screen);
+    // Where MakeWindowVisible puts a frame on a screen.
+    static BRect VisibleFrame(BRect frame, BRect screen);
+
     // A new bitmap of the program's picture with that name; the caller owns
-    // it. Callable from any thread; the application's lock (be_app's, when
-    // there is an application) is held for the lookup, and a thread that
-    // holds it already simply keeps it. A name the program lacks (also a
+    // it. Callable from any thread, with or without any looper's lock; the
+    // lookups take turns. A name the program lacks (also a
     // damaged picture) is a fault of its build: the user is told, the name
     // goes to standard error, the application is asked to quit, and the
     // answer is null.
@@ -115,13 +149,50 @@ private:
     static std::unique_ptr<BBitmap> LoadResourceBitmap(const char* name);
     static void ReportMissingResource(const char* name);
 
-    std::vector<BWindow*> WindowsCopy();
+    // Start-up and shut-down steps.
+    void RegisterSongType();
+    void StartSynthesizer();
+    void CreateWindows();
+    void RestoreSong();
+    void ShowWindows();
+    void QuitWindows();
+    void RememberCurrentSong();
+    void QuitSong();
+    void ReleaseMidiProducer();
+
+    // Commands.
+    void ShowFilePanel(file_panel_mode mode);
+    void OpenRecentFile(int32 index);
+    void MoveAllToWorkspaces(uint32 workspaces);
+    void ShowAllWindows();
+    void ForwardTransport(BMessage* message);
+    void SaveFromPanel(BMessage* message);
+    void OpenFromPanel(BMessage* message);
+    void SetSongWindowTitle(const BPath& path);
+    void AddToRecentFiles(const char* path);
+    void ShowError(const std::string& text);
+
+    std::vector<BMessenger> WindowsCopy();
+    // Calls `action` with each window of the list that still exists, locked,
+    // in list order.
+    template <typename Action>
+    void ForEachWindow(Action action);
 
     std::unique_ptr<BBitmap> fBackground;
     // The three windows in creation order: Drumset, Pattern, Song. Filled
-    // once at start-up; the windows delete themselves when they quit.
-    std::vector<BWindow*> fWindows;
+    // once at start-up; the windows delete themselves when they quit, so
+    // they are reached through messengers, which know when one is gone.
+    // Guarded by fWindowsLock, not the application's lock: window threads
+    // ask for the list while the application thread may be waiting for
+    // their windows' locks.
+    std::vector<BMessenger> fWindows;
+    std::mutex fWindowsLock;
     std::unique_ptr<BFilePanel> fFilePanel;
+    entry_ref fPanelDirectory;   // the folder the panel showed last
+    // The current song's file; guarded by fPathLock for the same reason.
     BPath fSongPath;
+    std::mutex fPathLock;
+    AboutWindow* fAboutWindow = nullptr;   // a looper; quits itself at the end
+    BMessenger fAboutMessenger;
     bool fStartedUp = false;
 };

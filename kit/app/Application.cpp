@@ -137,8 +137,8 @@ void BApplication::Init(const char* signature, uint32 launchFlags, bool readsCom
         fInitStatus = B_NOT_ALLOWED;
         return;
     }
-    const std::vector<std::string> arguments =
-        readsCommandLine ? command_line_arguments() : std::vector<std::string>();
+    const std::vector<std::string> arguments = readsCommandLine && (launchFlags & B_UNLISTED_LAUNCH) == 0
+        ? command_line_arguments() : std::vector<std::string>();
     if ((launchFlags & B_UNLISTED_LAUNCH) == 0) {
         tbx::AppListener::Outcome outcome;
         fListener = tbx::AppListener::Claim(signature, this, &outcome);
@@ -154,7 +154,7 @@ void BApplication::Init(const char* signature, uint32 launchFlags, bool readsCom
     be_app_messenger = BMessenger(nullptr, this);
     tbx::LooperRegistry::Default().SetApplicationToken(Token());
     fInitStatus = B_OK;
-    if (readsCommandLine)
+    if (readsCommandLine && (launchFlags & B_UNLISTED_LAUNCH) == 0)
         PostCommandLine(arguments);
 }
 

@@ -41,7 +41,8 @@ enum : uint32 {
     // InitCheck() answers B_ALREADY_RUNNING: it is meant to end at once.
     B_SINGLE_LAUNCH = 1,
     // Added to either: the application does not make itself known to the
-    // roster and looks for no other instance (for tests and helpers).
+    // roster, looks for no other instance and does not read its command
+    // line (for tests and helpers).
     B_UNLISTED_LAUNCH = 0x100,
 };
 

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "Alert.h"
 #include "Button.h"
 #include "DisplayServer.h"
+#include "FilePanelWindow.h"
+#include "Knob.h"
 #include "KlangwerkApp.h"
 #include "KlangwerkMessages.h"
 #include "KlangwerkSettings.h"
@@ -31,25 +36,40 @@ namespace {
 constexpr bigtime_t kStartBound = 30000000;
 constexpr char kTimGM[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-BAlert* find_alert()
+template <class Kind>
+Kind* find_window()
 {
     for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
         BLooper* looper = nullptr;
         messenger.Target(&looper);
-        if (auto* alert = dynamic_cast<BAlert*>(looper))
-            return alert;
+        if (auto* window = dynamic_cast<Kind*>(looper))
+            return window;
     }
     return nullptr;
 }
 
+BAlert* find_alert()
+{
+    return find_window<BAlert>();
+}
+
+// Without a JACK server: the window's own workings.
 class SettingsWindowTest : public ::testing::Test {
 protected:
+    virtual bool WithJack() const { return false; }
+
     void SetUp() override
     {
-        if (!PrivateJack::IsInstalled())
-            GTEST_SKIP() << "jackd is not installed";
         ASSERT_TRUE(home.IsValid());
-        ASSERT_TRUE(jack.IsReady()) << jack.Log();
+        if (WithJack()) {
+            if (!PrivateJack::IsInstalled())
+                GTEST_SKIP() << "jackd is not installed";
+            jack = std::make_unique<PrivateJack>();
+            ASSERT_TRUE(jack->IsReady()) << jack->Log();
+        } else {
+            noJack = std::make_unique<ScopedEnvironment>("JACK_DEFAULT_SERVER",
+                "tbx-absent-" + std::to_string(getpid()));
+        }
         KlangwerkSettings settings;
         settings.soundFont = kTimGM;
         settings.Save();
@@ -102,13 +122,20 @@ protected:
     TempDirectory home;
     ScopedEnvironment homeScope{"HOME", home.Path()};
     ScopedEnvironment configScope{"XDG_CONFIG_HOME", home / ".config"};
-    PrivateJack jack;
+    std::unique_ptr<PrivateJack> jack;
+    std::unique_ptr<ScopedEnvironment> noJack;
     TestDesktop desktop;
     std::unique_ptr<KlangwerkApp> app;
     std::thread appThread;
 };
 
-TEST_F(SettingsWindowTest, ShowsTheSoundFontOutputAndInputs)
+// With the synthesizer on a JACK server of the test's own.
+class SettingsWindowOnJackTest : public SettingsWindowTest {
+protected:
+    bool WithJack() const override { return true; }
+};
+
+TEST_F(SettingsWindowOnJackTest, ShowsTheSoundFontOutputAndInputs)
 {
     Synthesizer::Status status = app->Sound()->CurrentStatus();
     EXPECT_TRUE(status.hasOutput);
@@ -121,7 +148,7 @@ TEST_F(SettingsWindowTest, ShowsTheSoundFontOutputAndInputs)
     EXPECT_TRUE(TestDesktop::WritePng(desktop.WindowPixels(Window()), path)) << path;
 }
 
-TEST_F(SettingsWindowTest, TheLightFlashesOnIncomingNotes)
+TEST_F(SettingsWindowOnJackTest, TheLightFlashesOnIncomingNotes)
 {
     auto* light = Find<NoteLight>("notelight");
     ASSERT_NE(light, nullptr);
@@ -142,6 +169,8 @@ TEST_F(SettingsWindowTest, AFileThatIsNoSoundFontIsRefusedAndTheOldOneStays)
     std::string bogus = home / "notes.sf2";
     std::ofstream(bogus) << "these are not instruments\n";
     desktop.Click(Find<BButton>("choose"), BPoint(10, 8));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_window<FilePanelWindow>() != nullptr; }))
+        << "the button opens the file panel";
     // What the file panel sends for the file chosen in it.
     BMessage chosen(kMsgSoundFontChosen);
     entry_ref ref(home.Path().c_str(), "notes.sf2");
@@ -183,6 +212,26 @@ TEST_F(SettingsWindowTest, TogglesAreKeptInTheSettingsFile)
         stored.Load();
         return !stored.reverb && stored.chorus;
     }));
+}
+
+TEST_F(SettingsWindowTest, DraggingTheGainKnobSetsAndKeepsTheGain)
+{
+    auto* knob = Find<Knob>("gain");
+    ASSERT_NE(knob, nullptr);
+    const float before = app->Settings().gain;
+    desktop.MoveTo(knob, BPoint(9, 9));
+    desktop.Press();
+    BPoint anchor = desktop.PointerPosition();
+    // One unit a pixel: ten pixels up raise the gain by 0.10.
+    for (int32 i = 0; i < 5; ++i)
+        desktop.MoveTo(anchor - BPoint(0, 2));
+    desktop.Release();
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] {
+        KlangwerkSettings stored;
+        stored.Load();
+        return std::abs(stored.gain - (before + 0.10f)) < 0.001f;
+    }));
+    EXPECT_NEAR(app->Settings().gain, before + 0.10f, 0.001f);
 }
 
 }   // namespace

@@ -242,7 +242,7 @@ void Synthesizer::SetPolyphony(int32 voices)
 
 void Synthesizer::AllNotesOff()
 {
-    if (fluid_synth_t* synth = fSynth.get())
+    if (fluid_synth_t* synth = fLive.load())
         fluid_synth_all_notes_off(synth, kDrumChannel);
 }
 

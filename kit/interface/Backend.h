@@ -48,6 +48,9 @@ struct BackendWindow {
     bool shown = false;
     bool minimized = false;
     float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
+    // Sizes the user gives snap to offset + n * step (steps of 1 or less:
+    // free), in frame units (one less than pixels).
+    int32 widthStep = 0, widthOffset = 0, heightStep = 0, heightOffset = 0;
 };
 
 // What changed in an UpdateWindow call.

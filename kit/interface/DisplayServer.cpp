@@ -455,6 +455,19 @@ void DisplayServer::SetWindowLook(int32 id, int32 look, int32 feel, uint32 flags
     }
 }
 
+void DisplayServer::SetWindowSizeSteps(int32 id, int32 widthStep, int32 widthOffset,
+    int32 heightStep, int32 heightOffset)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    if (Window* window = Find(id)) {
+        window->state.widthStep = widthStep;
+        window->state.widthOffset = widthOffset;
+        window->state.heightStep = heightStep;
+        window->state.heightOffset = heightOffset;
+        UpdateBackend(*window, kBackendLimits);
+    }
+}
+
 void DisplayServer::SetWindowLimits(int32 id, float minWidth, float maxWidth, float minHeight,
     float maxHeight)
 {

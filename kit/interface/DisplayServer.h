@@ -80,6 +80,9 @@ public:
     void SetWindowFrame(int32 id, BRect frame);
     void SetWindowTitle(int32 id, const std::string& title);
     void SetWindowLook(int32 id, int32 look, int32 feel, uint32 flags);
+    // The size steps the user's resizing keeps to (BWindow::SetWindowAlignment).
+    void SetWindowSizeSteps(int32 id, int32 widthStep, int32 widthOffset, int32 heightStep,
+        int32 heightOffset);
     void SetWindowLimits(int32 id, float minWidth, float maxWidth, float minHeight,
         float maxHeight);
     void SetWindowMinimized(int32 id, bool minimized);

@@ -272,6 +272,15 @@ void SdlBackend::ApplyLimits(Window& window)
         minHeight = maxHeight = PixelHeight(state.frame);
     SDL_SetWindowMinimumSize(window.sdl.get(), minWidth, minHeight);
     SDL_SetWindowMaximumSize(window.sdl.get(), maxWidth, maxHeight);
+    // SDL offers no resize steps: on X11 the window manager gets them in
+    // the size hints (after SDL's own, which it writes whole).
+    if ((state.widthStep > 1 || state.heightStep > 1) && fX11 != nullptr) {
+        if (unsigned long x11 = X11WindowOf(window.sdl.get())) {
+            fX11->SetResizeSteps(x11, std::max<int32>(state.widthStep, 1),
+                std::max<int32>(state.heightStep, 1), state.widthOffset + 1,
+                state.heightOffset + 1);
+        }
+    }
 }
 
 void SdlBackend::ApplyLook(Window& window)

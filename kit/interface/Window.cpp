@@ -453,6 +453,7 @@ status_t BWindow::SetWindowAlignment(window_alignment mode, int32, int32, int32 
     fAlignWidthOffset = widthOffset;
     fAlignHeight = height;
     fAlignHeightOffset = heightOffset;
+    DisplayServer::Get().SetWindowSizeSteps(fServerId, width, widthOffset, height, heightOffset);
     return B_OK;
 }
 

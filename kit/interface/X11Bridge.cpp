@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 #include <cstring>
@@ -32,6 +33,9 @@ struct X11Bridge::Library {
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XFree) free = nullptr;
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&XAllocSizeHints) allocSizeHints = nullptr;
+    decltype(&XGetWMNormalHints) getNormalHints = nullptr;
+    decltype(&XSetWMNormalHints) setNormalHints = nullptr;
 
     ~Library()
     {
@@ -54,7 +58,10 @@ struct X11Bridge::Library {
             && Load(&getPointerMapping, "XGetPointerMapping") && Load(&bell, "XBell")
             && Load(&flush, "XFlush") && Load(&internAtom, "XInternAtom")
             && Load(&getWindowProperty, "XGetWindowProperty") && Load(&sendEvent, "XSendEvent")
-            && Load(&free, "XFree") && Load(&setErrorHandler, "XSetErrorHandler");
+            && Load(&free, "XFree") && Load(&setErrorHandler, "XSetErrorHandler")
+            && Load(&allocSizeHints, "XAllocSizeHints")
+            && Load(&getNormalHints, "XGetWMNormalHints")
+            && Load(&setNormalHints, "XSetWMNormalHints");
     }
 
     // A CARDINAL property of a window, -1 when it is missing.
@@ -150,5 +157,27 @@ void X11Bridge::SetWindowDesktop(unsigned long window, int64 desktop)
     event.xclient.data.l[1] = 1;   // the source: an application
     fLibrary->sendEvent(display, DefaultRootWindow(display), False,
         SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    fLibrary->flush(display);
+}
+
+void X11Bridge::SetResizeSteps(unsigned long window, int32 widthStep, int32 heightStep,
+    int32 baseWidth, int32 baseHeight)
+{
+    if (!IsOpen())
+        return;
+    Display* display = fLibrary->display;
+    XSizeHints* hints = fLibrary->allocSizeHints();
+    if (hints == nullptr)
+        return;
+    long supplied = 0;
+    if (fLibrary->getNormalHints(display, window, hints, &supplied) == 0)
+        hints->flags = 0;
+    hints->flags |= PBaseSize | PResizeInc;
+    hints->base_width = baseWidth;
+    hints->base_height = baseHeight;
+    hints->width_inc = widthStep;
+    hints->height_inc = heightStep;
+    fLibrary->setNormalHints(display, window, hints);
+    fLibrary->free(hints);
     fLibrary->flush(display);
 }

@@ -31,6 +31,11 @@ public:
     int64 CurrentDesktop();
     int64 WindowDesktop(unsigned long window);
     void SetWindowDesktop(unsigned long window, int64 desktop);
+    // ICCCM size hints: the window manager resizes the window in steps of
+    // widthStep x heightStep pixels from the base size; the other hints
+    // stay as they are.
+    void SetResizeSteps(unsigned long window, int32 widthStep, int32 heightStep, int32 baseWidth,
+        int32 baseHeight);
 
 private:
     struct Library;

@@ -548,11 +548,16 @@ void SdlBackend::HandleKey(const SDL_KeyboardEvent& event)
     uint32 modifiers = ModifiersOf(event.keysym.mod);
     std::string bytes;
     if (event.type == SDL_KEYDOWN) {
-        // The character the keyboard layout gives, when SDL reports one.
-        SDL_Event text;
+        // The character the keyboard layout gives, when SDL reports one: its
+        // text event comes right behind the key's. Only then is it this
+        // key's; further back it belongs to a later key (a Shift pressed
+        // before a capital would otherwise take the capital's text).
+        SDL_Event next;
         if ((modifiers & (B_COMMAND_KEY | B_OPTION_KEY)) == 0
-            && SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
-            bytes = text.text.text;
+            && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+            && next.type == SDL_TEXTINPUT
+            && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+            bytes = next.text.text;
     }
     fEvents->KeyEvent(event.type == SDL_KEYDOWN, key->raw, modifiers, bytes, event.repeat != 0);
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -72,6 +73,27 @@ private:
     std::mutex fLock;
     std::vector<BPoint> fDowns;
     uint32 fButtons = 0;
+};
+
+// Records the characters of the keys typed into it.
+class TypingView : public BView {
+public:
+    explicit TypingView(BRect frame) : BView(frame, "typing", B_FOLLOW_NONE, B_WILL_DRAW) {}
+    void AttachedToWindow() override { MakeFocus(true); }
+    void KeyDown(const char* bytes, int32) override
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fTyped += bytes;
+    }
+    std::string Typed()
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        return fTyped;
+    }
+
+private:
+    std::mutex fLock;
+    std::string fTyped;
 };
 
 uint32 BigEndian32(const unsigned char* p)
@@ -213,6 +235,39 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
         << "no B_MOUSE_DOWN arrived";
     EXPECT_EQ(view->Downs()[0], BPoint(155 - 120, 127 - 110));
     EXPECT_EQ(view->Buttons(), B_PRIMARY_MOUSE_BUTTON);
+}
+
+// Text typed on a real keyboard arrives once per key, capitals included:
+// the Shift pressed before a capital carries no character of its own.
+TEST(SdlBackendTest, RealTypingGivesEachCharacterOnce)
+{
+    if (!PrivateXvfb::IsInstalled() || !Installed("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is missing (apt-get install xvfb xdotool)";
+    PrivateXvfb xvfb;
+    ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
+    ScopedEnvironment display("DISPLAY", xvfb.Display());
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
+    TempDirectory directory;
+    SdlServer server;
+    ASSERT_EQ(server.Status(), B_OK);
+
+    auto* window = new BWindow(BRect(100, 80, 299, 199), "Typing", B_TITLED_WINDOW, 0);
+    auto* view = new TypingView(window->Bounds());
+    window->AddChild(view);
+    WindowCloser closer(window);
+    window->Show();
+    // Keys go to the window under the pointer on a bare X server.
+    ASSERT_TRUE(RunTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Typing$",
+                            "mousemove", "--sync", "150", "120", "click", "1"},
+        directory / "xdotool.log"));
+    ASSERT_TRUE(RunTool({"xdotool", "type", "--delay", "30", "First Beat!"},
+        directory / "xdotool.log"));
+    // A last key marks the end: whatever the keys before it gave has come.
+    ASSERT_TRUE(RunTool({"xdotool", "type", "#"}, directory / "xdotool.log"));
+    EXPECT_TRUE(TestDesktop::WaitUntil(
+        [&] { const std::string t = view->Typed(); return !t.empty() && t.back() == '#'; },
+        10000000));
+    EXPECT_EQ(view->Typed(), "First Beat!#");
 }
 
 }   // namespace

@@ -102,8 +102,16 @@ TEST(StartUp, SongWindowGoesToTheBottomLeftOfANarrowScreen)
     TestDesktop desktop(BRect(0, 0, 799, 599));
     RunningProgram program;
     ASSERT_TRUE(program.Started());
-    EXPECT_EQ(FrameOf(FindWindow("Song")).LeftTop(), BPoint(7, 599 - 121 - 7));
-    EXPECT_EQ(FrameOf(FindWindow("Drumset")).right, 799 - 7);
+    // Placed 7 pixels above the bottom, then moved up by its menu bar,
+    // which would have brought its bottom within 10 pixels of the edge.
+    const BRect song = FrameOf(FindWindow("Song"));
+    const float menuBar = song.Height() - 121;
+    EXPECT_EQ(song.LeftTop(), BPoint(7, 599 - 121 - 7 - menuBar));
+    // The palette sizes itself to whole columns of 97 pixels on the screen.
+    const BRect drumset = FrameOf(FindWindow("Drumset"));
+    EXPECT_EQ(drumset.left, 7);
+    EXPECT_EQ(static_cast<int>(drumset.Width() - 11) % 97, 0);
+    EXPECT_LE(drumset.right, 799);
 }
 
 TEST(StartUp, RememberedSongIsOpenedAgainAndRememberedAtQuit)

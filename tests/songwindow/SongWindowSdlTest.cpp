@@ -67,7 +67,9 @@ public:
         if (fWindow != nullptr && fWindow->Lock())
             fWindow->Quit();
         BLooper::WaitForAllIdle(2000000);
-        fApp->PostMessage(B_QUIT_REQUESTED);
+        // Ended without the quit request: the test's clicks changed the
+        // song, and the program's question about it would wait for ever.
+        fApp->Quit();
         fThread.join();
     }
     App* operator->() const { return fApp.get(); }

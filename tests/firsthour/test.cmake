@@ -1,0 +1,11 @@
+# The whole program on a private X server and JACK server, with real sound:
+# it runs alone, like the sound test, and borrows the sound test's recorder
+# and onset detector.
+target_sources(${TBX_TEST_TARGET} PRIVATE
+    ${CMAKE_SOURCE_DIR}/tests/sound/AudioRecorder.cpp
+    ${CMAKE_SOURCE_DIR}/tests/sound/OnsetDetector.cpp)
+target_include_directories(${TBX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sound)
+if(TARGET Tamborix AND TARGET Klangwerk)
+    add_dependencies(${TBX_TEST_TARGET} Tamborix Klangwerk)
+endif()
+set(TBX_TEST_PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK private_jack)

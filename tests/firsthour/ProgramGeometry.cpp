@@ -54,6 +54,12 @@ BPoint ProgramGeometry::Cell(int row, int cell) const
         mainTop + 14 + kRowPitch * row + 10);
 }
 
+BPoint ProgramGeometry::VelocityKnob(int row) const
+{
+    const float mainTop = pattern.top + MenuBar() + 1 + kPatternToolBar;
+    return BPoint(pattern.left + 2 + 115 + 9, mainTop + 14 + kRowPitch * row + 10);
+}
+
 BPoint ProgramGeometry::PatternNumber(int number) const
 {
     return BPoint(pattern.left + kNumbersLeft + (number - 1) * kNumbersWidth / 12 + 8,

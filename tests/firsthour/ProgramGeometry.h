@@ -28,6 +28,7 @@ struct ProgramGeometry {
     BPoint DropField() const;
     // The middle of a cell of four steps in a row's grid.
     BPoint Cell(int row, int cell) const;
+    BPoint VelocityKnob(int row) const;
     BPoint PatternNumber(int number) const;
     BPoint PlaylistSlot(int slot) const;
     BPoint SpeedKnob() const;

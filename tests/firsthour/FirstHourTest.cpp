@@ -269,12 +269,23 @@ protected:
             [&] { return ReadGeometry() && fGeometry.PatternRows() == rows; }, kStateTimeout);
     }
 
+    // Every step's screen, for people to look at (the checks read what they
+    // need themselves). With TBX_WRITE_DOCUMENTATION=1 the ones the README
+    // and the help pages show are written into documentation/ as well.
     void Screenshot(const std::string& name)
     {
-        // Drawing reaches the X server within a frame or two of the event
-        // that caused it; the shot is for people, the checks read pixels
-        // themselves.
-        EXPECT_TRUE(fX->SaveScreenshot(ScreenshotFolder() + "/" + name + ".png"));
+        const std::string path = ScreenshotFolder() + "/" + name + ".png";
+        EXPECT_TRUE(fX->SaveScreenshot(path));
+        static const char* const kDocumented[] = {"4-playing", "5-song-playing", "6-reopened",
+            "7-handed-over"};
+        const char* write = std::getenv("TBX_WRITE_DOCUMENTATION");
+        if (write == nullptr || std::string(write) != "1")
+            return;
+        for (const char* documented : kDocumented)
+            if (name == documented)
+                std::filesystem::copy_file(path,
+                    std::string(TBX_SOURCE_DIR) + "/documentation/first-hour-" + name + ".png",
+                    std::filesystem::copy_options::overwrite_existing);
     }
 
     // The program's alerts are the small untitled windows.

@@ -26,6 +26,13 @@ constexpr bigtime_t kRetryInterval = 1000000;
 // port is then left alone rather than freed under its feet.
 constexpr bigtime_t kCycleWait = 500000;
 
+// How long the end waits for libjack to close a client whose server still
+// runs; past that the close is left to finish by itself.
+constexpr bigtime_t kCloseWait = 500000;
+// The thread looks at its orders at least this often: JACK's callbacks set
+// their flags without the order lock, and may slip past a wait beginning.
+constexpr auto kOrderPoll = std::chrono::milliseconds(20);
+
 // A connection shows in the server's graph from the next period on; until
 // then a link just made stands on the word of jack_connect.
 constexpr uint64 kGraphSettleCycles = 4;
@@ -72,18 +79,19 @@ void JackMidi::Run()
         bool wantClient = false;
         {
             std::unique_lock hold(fOrderLock);
-            fOrderGiven.wait(hold, [this] { return fQuit || fWantClient || fServerGone.load(); });
+            fOrderGiven.wait_for(hold, kOrderPoll,
+                [this] { return fQuit || fWantClient || fServerGone.load(); });
             if (fQuit)
                 break;
             wantClient = fWantClient;
             fWantClient = false;
         }
-        if (fServerGone.load())
-            CloseClient();
+        if (fServerGone.exchange(false))
+            DropClient(true);
         if (wantClient && !HasClient())
             OpenClient();
     }
-    CloseClient();
+    DropClient(fServerGone.load());
 }
 
 void JackMidi::OpenClient()
@@ -110,7 +118,7 @@ void JackMidi::OpenClient()
     Withdraw(gone);
 }
 
-void JackMidi::CloseClient()
+void JackMidi::DropClient(bool serverGone)
 {
     ClientHandle client;
     OutputMap outputs;
@@ -125,12 +133,39 @@ void JackMidi::CloseClient()
         for (auto& slot : fSlots)
             slot.store(nullptr);
     }
-    // Closing joins the process thread; only then may the outputs go. Their
-    // ports went with the client.
-    client.reset();
-    outputs.clear();
-    fServerGone.store(false);
     Withdraw(gone);
+    if (client == nullptr)
+        return;
+    if (serverGone) {
+        // See the header: never closed. Its process thread may still be in
+        // a period that reads these outputs.
+        (void)client.release();
+        fAbandonedOutputs.push_back(std::move(outputs));
+        return;
+    }
+    // Closing joins the process thread; only then may the outputs go. Their
+    // ports go with the client.
+    if (!CloseWithin(client.release(), kCloseWait))
+        fAbandonedOutputs.push_back(std::move(outputs));
+}
+
+bool JackMidi::CloseWithin(jack_client_t* client, bigtime_t bound)
+{
+    struct Closing {
+        std::mutex lock;
+        std::condition_variable done;
+        bool closed = false;
+    };
+    auto closing = std::make_shared<Closing>();
+    std::thread([client, closing] {
+        jack_client_close(client);
+        std::lock_guard hold(closing->lock);
+        closing->closed = true;
+        closing->done.notify_all();
+    }).detach();
+    std::unique_lock hold(closing->lock);
+    return closing->done.wait_for(hold, std::chrono::microseconds(bound),
+        [&closing] { return closing->closed; });
 }
 
 void JackMidi::AskForClient()
@@ -379,11 +414,10 @@ int JackMidi::Process(jack_nframes_t frames, void* data)
 
 void JackMidi::ServerGone(void* data)
 {
+    // Runs in one of libjack's threads, which its close may cancel at any
+    // point: no lock may be taken here.
     auto* self = static_cast<JackMidi*>(data);
-    {
-        std::lock_guard hold(self->fOrderLock);
-        self->fServerGone.store(true);
-    }
+    self->fServerGone.store(true);
     self->fOrderGiven.notify_all();
 }
 

@@ -7,8 +7,18 @@
 // The kit never starts a server (the client opens with JackNoStartServer;
 // JACK_DEFAULT_SERVER picks the server). Opening the client takes time, so
 // a background thread does it when a roster walk asks, at most once a
-// second while no server answers; it also closes the client when the server
+// second while no server answers; it also drops the client when the server
 // goes away, which makes every JACK consumer invalid.
+//
+// Closing never waits on a server that went away. libjack's close cancels
+// the client's notification thread outright; when the server ends, that
+// thread may still be working through the server's last notices (another
+// client's removal) inside a lock of libjack's own, and a close at that
+// moment would then wait for that lock forever. So a client whose server
+// went away is never closed: it is left as it is (its threads end with the
+// server's sockets; it costs some memory per lost server). A client whose
+// server still runs is closed at the end, and the end waits for that close
+// only a bounded time.
 
 #include <jack/jack.h>
 
@@ -42,10 +52,12 @@ public:
     void ProducerEnded(const BMidiLocalProducer& producer) override;
 
 private:
-    struct ClientCloser {
-        void operator()(jack_client_t* client) const { jack_client_close(client); }
+    // DropClient closes the client or gives it up; destroying the handle
+    // does neither.
+    struct ClientKeeper {
+        void operator()(jack_client_t*) const {}
     };
-    using ClientHandle = std::unique_ptr<jack_client_t, ClientCloser>;
+    using ClientHandle = std::unique_ptr<jack_client_t, ClientKeeper>;
     using OutputMap = std::map<const BMidiLocalProducer*, std::unique_ptr<JackOutput>>;
 
     static constexpr size_t kMaxOutputs = 64;
@@ -54,7 +66,10 @@ private:
     // The background thread.
     void Run();
     void OpenClient();
-    void CloseClient();
+    // Takes the client and everything published through it out of service.
+    void DropClient(bool serverGone);
+    // False when the close had not ended within the bound.
+    static bool CloseWithin(jack_client_t* client, bigtime_t bound);
     void AskForClient();
     bool HasClient();
 
@@ -91,6 +106,9 @@ private:
     // Taken after fLock when both are needed.
     std::mutex fOutputsLock;
     OutputMap fOutputs;
+    // The outputs of clients whose server went away: their process threads
+    // may still hold them, so they live as long as this object.
+    std::vector<OutputMap> fAbandonedOutputs;
 
     // What the process callback sees.
     std::atomic<jack_nframes_t> fSampleRate{48000};

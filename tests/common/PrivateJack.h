@@ -6,13 +6,17 @@
 // it left in /dev/shm, also when the test fails.
 //
 // Only one such server runs on the machine at a time: the constructor
-// waits for a file lock that the object holds until it is gone. JACK
-// clients of the same name collide across servers (their sockets are named
-// after the client alone), and the tests' clients must be called
-// "Tamborix" and "Klangwerk". The one server name is reused for the same
-// reason: jackd keeps server names in a registry of eight entries and
-// reclaims an entry only for the same name, while a server stopped with
-// clients attached leaves its entry behind, so fresh names would fill the
+// waits for a file lock that the object holds until it is gone (the lock
+// goes with the process, however it ends). JACK clients of the same name
+// collide across servers (their sockets are named after the client alone),
+// and the tests' clients must be called "Tamborix" and "Klangwerk".
+//
+// The server ends with the thread that made this object, also when the
+// test process is killed. It takes the first name of a small fixed set
+// that no running server has. The set is small on purpose: jackd keeps
+// server names in a registry of eight entries and reclaims an entry only
+// for the same name, while a server stopped with clients attached (or
+// killed) leaves its entry behind, so ever new names would fill the
 // registry within a few test runs and lock every server out.
 //
 // The server runs in real time where the system allows it (it then gives
@@ -73,4 +77,5 @@ private:
     std::unique_ptr<ChildProcess> fServer;
     bool fReady = false;
     bool fRealTime = false;
+    bool fNameTaken = false;   // the last start found a server of that name
 };

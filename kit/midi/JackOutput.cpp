@@ -18,9 +18,8 @@ constexpr bigtime_t kFarOff = 3600LL * 1000000;
 
 }   // namespace
 
-JackOutput::JackOutput(jack_port_t* port, int slot)
+JackOutput::JackOutput(int slot)
     :
-    fPort(port),
     fSlot(slot),
     fRing(jack_ringbuffer_create(kRingBytes))
 {
@@ -43,11 +42,12 @@ bool JackOutput::Write(const MidiMessage& message)
     return true;
 }
 
-void JackOutput::Process(jack_nframes_t frames, jack_nframes_t sampleRate, bigtime_t cycleTime)
+void JackOutput::Process(jack_nframes_t frames, jack_nframes_t sampleRate, bigtime_t cycleTime,
+    uint64 cycle)
 {
     void* buffer = jack_port_get_buffer(fPort, frames);
     jack_midi_clear_buffer(buffer);
-    if (fRing == nullptr)
+    if (fRing == nullptr || cycle < fHeldUntil.load())
         return;
     jack_ringbuffer_t* ring = fRing.get();
     jack_nframes_t lastOffset = 0;

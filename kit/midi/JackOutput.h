@@ -12,11 +12,14 @@
 // the delay wander.
 //
 // The port belongs to the JACK client; the service registers and
-// unregisters it, this object only uses it.
+// unregisters it, this object only uses it. The output exists before its
+// port does (the port is made by the service's thread); what is sprayed
+// meanwhile waits in the ring.
 
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
+#include <atomic>
 #include <memory>
 
 #include "SupportDefs.h"
@@ -25,18 +28,29 @@ class MidiMessage;
 
 class JackOutput {
 public:
-    JackOutput(jack_port_t* port, int slot);
+    explicit JackOutput(int slot);
 
+    // Set once, by the service's thread, before the process callback sees
+    // this output.
+    void SetPort(jack_port_t* port) { fPort = port; }
     jack_port_t* Port() const { return fPort; }
     int Slot() const { return fSlot; }
+
+    // While a link is being made, events wait in the ring (up to its size)
+    // instead of leaving through a port that is not connected yet: Hold
+    // until the service calls ReleaseFrom with the first period that sees
+    // the link (or that no link will come).
+    void Hold() { fHeldUntil.store(kHeld); }
+    void ReleaseFrom(uint64 cycle) { fHeldUntil.store(cycle); }
 
     // False when the ring is full or the message can never fit: the event is
     // dropped, the sprayer is not held up.
     bool Write(const MidiMessage& message);
 
     // Real-time: no locks, no allocation. cycleTime is system_time() when
-    // this period's processing began.
-    void Process(jack_nframes_t frames, jack_nframes_t sampleRate, bigtime_t cycleTime);
+    // this period's processing began, cycle the count of periods before it.
+    void Process(jack_nframes_t frames, jack_nframes_t sampleRate, bigtime_t cycleTime,
+        uint64 cycle);
 
 private:
     struct RingFree {
@@ -51,7 +65,10 @@ private:
     static bool FrameOffset(bigtime_t time, jack_nframes_t frames, jack_nframes_t sampleRate,
         bigtime_t cycleTime, jack_nframes_t* offset);
 
-    jack_port_t* const fPort;
+    static constexpr uint64 kHeld = ~uint64(0);
+
+    jack_port_t* fPort = nullptr;
+    std::atomic<uint64> fHeldUntil{0};
     const int fSlot;
     std::unique_ptr<jack_ringbuffer_t, RingFree> fRing;
 };

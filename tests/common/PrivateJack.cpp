@@ -130,9 +130,14 @@ void PrivateJack::Stop()
 
 JackClientPtr PrivateJack::OpenClient(const char* name) const
 {
+    return OpenClientOf(fName, name);
+}
+
+JackClientPtr PrivateJack::OpenClientOf(const std::string& server, const char* name)
+{
     jack_status_t status{};
     auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName);
-    return JackClientPtr(jack_client_open(name, options, &status, fName.c_str()));
+    return JackClientPtr(jack_client_open(name, options, &status, server.c_str()));
 }
 
 bool PrivateJack::WaitUntilReady()

@@ -59,6 +59,8 @@ public:
 
     // A client of this server (nullptr when it cannot connect).
     JackClientPtr OpenClient(const char* name) const;
+    // A client of the named server, for a process that did not start it.
+    static JackClientPtr OpenClientOf(const std::string& server, const char* name);
     // Waits, bounded, until every port exists.
     bool WaitForPorts(const std::vector<std::string>& ports, int timeoutMs) const;
     // Stops the server now (the destructor then has nothing left to do).

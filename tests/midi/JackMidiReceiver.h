@@ -25,6 +25,9 @@ public:
 
     JackMidiReceiver(const PrivateJack& jack, const std::string& clientName,
         const std::vector<std::string>& portNames = {"midi_00"});
+    // On a client already open (of a server this process did not start).
+    explicit JackMidiReceiver(JackClientPtr client,
+        const std::vector<std::string>& portNames = {"midi_00"});
     ~JackMidiReceiver();
     JackMidiReceiver(const JackMidiReceiver&) = delete;
     JackMidiReceiver& operator=(const JackMidiReceiver&) = delete;

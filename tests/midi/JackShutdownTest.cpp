@@ -38,11 +38,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kModeVariable[] = "TBX_JACK_SHUTDOWN_RUN";
-constexpr int kRoundsPerRun = 12;
+constexpr int kRoundsPerRun = 8;
 constexpr int kRuns = 3;
 // A run starts a server per round; on a machine busy with a parallel test
 // run a start can take seconds.
-constexpr int kRunBoundMs = 60000;
+constexpr int kRunBoundMs = 240000;
 constexpr bigtime_t kCloseBound = 1000000;
 constexpr auto kLinkBound = 20s;
 

@@ -111,6 +111,7 @@ void JackSession::Run([[maybe_unused]] std::shared_ptr<JackSession> self)
         }
         for (Request& request : requests)
             CarryOut(request);
+        FlushOutputs();
         if (fClient != nullptr && fGraphVersion.load() != fScannedVersion)
             Rescan();
         if (fClient != nullptr)
@@ -146,6 +147,7 @@ void JackSession::OpenClient()
     jack_set_client_registration_callback(raw, ClientRegistered, this);
     jack_set_port_connect_callback(raw, PortConnected, this);
     jack_set_sample_rate_callback(raw, SampleRateChanged, this);
+    fProcessClient.store(raw);
     if (jack_activate(raw) != 0) {
         // A server that lets a client in but cannot run it is as good as
         // gone; the client is given up like one whose server went away.
@@ -377,6 +379,13 @@ void JackSession::EndOutput(std::unique_ptr<JackOutput> output)
     fSlotTaken[output->Slot()] = false;
 }
 
+void JackSession::FlushOutputs()
+{
+    std::lock_guard hold(fOutputsLock);
+    for (auto& [producer, output] : fOutputs)
+        output->Flush();
+}
+
 JackOutput* JackSession::FindOutput(const BMidiLocalProducer* producer)
 {
     // Outputs leave fOutputs only through this thread's own requests (or
@@ -504,13 +513,26 @@ void JackSession::Withdraw(const std::vector<JackConsumer*>& gone)
 int JackSession::Process(jack_nframes_t frames, void* data)
 {
     auto* self = static_cast<JackSession*>(data);
-    bigtime_t cycleTime = system_time();
-    jack_nframes_t sampleRate = self->fSampleRate.load();
-    uint64 cycle = self->fCycles.load();
+    JackOutput::Cycle cycle;
+    cycle.frames = frames;
+    float periodUsecs = 0;
+    jack_client_t* client = self->fProcessClient.load();
+    if (client == nullptr
+        || jack_get_cycle_times(client, &cycle.firstFrame, &cycle.startTime, &cycle.endTime,
+               &periodUsecs) != 0
+        || cycle.endTime <= cycle.startTime) {
+        // No clock for this period: it counts as beginning now.
+        cycle.startTime = static_cast<jack_time_t>(system_time());
+        cycle.endTime = cycle.startTime
+            + static_cast<jack_time_t>(1000000.0 * frames / std::max<jack_nframes_t>(1, self->fSampleRate.load()));
+    } else {
+        cycle.clockOffset = static_cast<int64>(jack_get_time()) - system_time();
+    }
+    uint64 count = self->fCycles.load();
     for (auto& slot : self->fSlots) {
         JackOutput* output = slot.load();
         if (output != nullptr)
-            output->Process(frames, sampleRate, cycleTime, cycle);
+            output->Process(cycle, count);
     }
     self->fCycles.fetch_add(1);
     return 0;

@@ -117,6 +117,8 @@ private:
     bool WaitForCycles(uint64 count);
     void Withdraw(const std::vector<JackConsumer*>& gone);
     JackOutput* FindOutput(const BMidiLocalProducer* producer);
+    // Moves events that waited beside a full ring into it.
+    void FlushOutputs();
 
     // JACK's callbacks: they run in libjack's threads, which its close may
     // cancel at any point, so they take no lock.
@@ -162,6 +164,7 @@ private:
     std::atomic<jack_nframes_t> fSampleRate{48000};
     std::array<std::atomic<JackOutput*>, kMaxOutputs> fSlots{};
     std::atomic<uint64> fCycles{0};
+    std::atomic<jack_client_t*> fProcessClient{nullptr};
 
     std::thread fThread;
 };

@@ -48,7 +48,7 @@ private:
         uint8_t size;
         std::array<uint8_t, 3> bytes;
     };
-    static constexpr size_t kCapacity = 4096;
+    static constexpr size_t kCapacity = 16384;
 
     static int Process(jack_nframes_t frames, void* data);
 

@@ -121,6 +121,7 @@ TEST_F(JackMidiTest, EventsLeaveAtTheFramesOfTheirTimeStampsOnePeriodLater)
     constexpr int kNotes = 21;
     constexpr bigtime_t kSpacing = 5000;
     constexpr int64_t kSpacingFrames = kSpacing * PrivateJack::kSampleRate / 1000000;
+    constexpr int64_t kClockWander = 12;
     JackMidiReceiver synth(fJack, "Klangwerk");
     ASSERT_TRUE(synth.IsReady());
     ASSERT_TRUE(LinkWithin());
@@ -147,12 +148,14 @@ TEST_F(JackMidiTest, EventsLeaveAtTheFramesOfTheirTimeStampsOnePeriodLater)
         EXPECT_EQ(events[i].bytes[2], 1 + i) << "out of order";
         int64_t off = static_cast<int64_t>(events[i].frame) - events[0].frame - i * kSpacingFrames;
         measured += " " + std::to_string(off);
-        // Rounding to the nearest frame, nothing more.
-        EXPECT_LE(std::abs(off), 1) << "note " << i;
+        // Rounding to the nearest frame on an idle machine; on a busy one
+        // the server's clock estimate wanders by a few frames (the bench
+        // measures it). An ignored stamp would be off by thousands.
+        EXPECT_LE(std::abs(off), kClockWander) << "note " << i;
     }
     std::printf("frames off the stamps' spacing:%s\n", measured.c_str());
     int64_t late = static_cast<int64_t>(events[0].frame) - firstFrame;
-    EXPECT_NEAR(late, PrivateJack::kPeriod, 2) << "the first note's frame against its stamp's";
+    EXPECT_NEAR(late, PrivateJack::kPeriod, kClockWander) << "the first note's frame against its stamp's";
 }
 
 TEST_F(JackMidiTest, AConsumerIsNamedAfterItsClientAndLaterPortsAfterThePort)

@@ -121,7 +121,7 @@ TEST_F(JackMidiTest, EventsLeaveAtTheFramesOfTheirTimeStampsOnePeriodLater)
     constexpr int kNotes = 21;
     constexpr bigtime_t kSpacing = 5000;
     constexpr int64_t kSpacingFrames = kSpacing * PrivateJack::kSampleRate / 1000000;
-    constexpr int64_t kClockWander = 12;
+    constexpr int64_t kClockWander = 96;
     JackMidiReceiver synth(fJack, "Klangwerk");
     ASSERT_TRUE(synth.IsReady());
     ASSERT_TRUE(LinkWithin());
@@ -149,8 +149,9 @@ TEST_F(JackMidiTest, EventsLeaveAtTheFramesOfTheirTimeStampsOnePeriodLater)
         int64_t off = static_cast<int64_t>(events[i].frame) - events[0].frame - i * kSpacingFrames;
         measured += " " + std::to_string(off);
         // Rounding to the nearest frame on an idle machine; on a busy one
-        // the server's clock estimate wanders by a few frames (the bench
-        // measures it). An ignored stamp would be off by thousands.
+        // the server's estimate of its clock wanders (by tens of frames
+        // within 0.1 s when its periods run late; the bench measures it).
+        // An ignored stamp would be off by thousands.
         EXPECT_LE(std::abs(off), kClockWander) << "note " << i;
     }
     std::printf("frames off the stamps' spacing:%s\n", measured.c_str());

@@ -6,9 +6,10 @@
 // its stamp always lands on that frame, whatever point of a period it came
 // at and however late the callback ran.
 //
-// A stamp is mapped to a frame through the server's own clock of the
-// period (jack_get_cycle_times): the frame time at which the period began
-// and the times it began and ends. An event whose frame has passed goes
+// A stamp is mapped to a frame through the server's clock of the period
+// (see JackClock): the frame time at which the period began and the times,
+// on the server's schedule, at which it begins and ends. An event whose
+// frame has passed goes
 // out at once, at the start of the period (after those before it); an
 // event is never dropped for being late, and events leave in the order
 // they were written.
@@ -37,7 +38,7 @@ class MidiMessage;
 
 class JackOutput {
 public:
-    // The server's clock for one period, as jack_get_cycle_times gives it.
+    // The server's clock for one period.
     struct Cycle {
         jack_nframes_t frames = 0;         // the period's length
         jack_nframes_t firstFrame = 0;     // the frame time at its start

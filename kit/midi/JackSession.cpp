@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "JackClock.h"
 #include "JackConsumer.h"
 #include "JackOutput.h"
 #include "MidiLocalProducer.h"
@@ -148,6 +149,7 @@ void JackSession::OpenClient()
     jack_set_port_connect_callback(raw, PortConnected, this);
     jack_set_sample_rate_callback(raw, SampleRateChanged, this);
     fProcessClient.store(raw);
+    fClock = JackClock();
     if (jack_activate(raw) != 0) {
         // A server that lets a client in but cannot run it is as good as
         // gone; the client is given up like one whose server went away.
@@ -513,20 +515,21 @@ void JackSession::Withdraw(const std::vector<JackConsumer*>& gone)
 int JackSession::Process(jack_nframes_t frames, void* data)
 {
     auto* self = static_cast<JackSession*>(data);
+    jack_nframes_t sampleRate = std::max<jack_nframes_t>(1, self->fSampleRate.load());
     JackOutput::Cycle cycle;
     cycle.frames = frames;
-    float periodUsecs = 0;
     jack_client_t* client = self->fProcessClient.load();
-    if (client == nullptr
-        || jack_get_cycle_times(client, &cycle.firstFrame, &cycle.startTime, &cycle.endTime,
-               &periodUsecs) != 0
-        || cycle.endTime <= cycle.startTime) {
+    if (client != nullptr) {
+        cycle.firstFrame = jack_last_frame_time(client);
+        jack_time_t now = jack_get_time();
+        cycle.clockOffset = static_cast<int64>(now) - system_time();
+        self->fClock.Observe(cycle.firstFrame, now, sampleRate);
+        cycle.startTime = static_cast<jack_time_t>(self->fClock.TimeOf(cycle.firstFrame));
+        cycle.endTime = static_cast<jack_time_t>(self->fClock.TimeOf(cycle.firstFrame + frames));
+    } else {
         // No clock for this period: it counts as beginning now.
         cycle.startTime = static_cast<jack_time_t>(system_time());
-        cycle.endTime = cycle.startTime
-            + static_cast<jack_time_t>(1000000.0 * frames / std::max<jack_nframes_t>(1, self->fSampleRate.load()));
-    } else {
-        cycle.clockOffset = static_cast<int64>(jack_get_time()) - system_time();
+        cycle.endTime = cycle.startTime + static_cast<jack_time_t>(1000000.0 * frames / sampleRate);
     }
     uint64 count = self->fCycles.load();
     for (auto& slot : self->fSlots) {

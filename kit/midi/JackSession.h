@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "JackClock.h"
 #include "SupportDefs.h"
 
 class BMidiLocalProducer;
@@ -165,6 +166,7 @@ private:
     std::array<std::atomic<JackOutput*>, kMaxOutputs> fSlots{};
     std::atomic<uint64> fCycles{0};
     std::atomic<jack_client_t*> fProcessClient{nullptr};
+    JackClock fClock;   // the process thread's own once the client runs
 
     std::thread fThread;
 };

@@ -34,6 +34,9 @@
 #include "ChildProcess.h"
 #include "TempDirectory.h"
 
+// A client of a server that was stopped must be released, not closed:
+// libjack closes and frees such clients itself when the process next opens
+// a client (the MIDI kit's service may do so at any moment).
 struct JackClientCloser {
     void operator()(jack_client_t* client) const { jack_client_close(client); }
 };

@@ -58,6 +58,11 @@ TEST(PrivateJackTest, StopLeavesNoProcessAndNoSharedMemoryBehind)
 
     // Stopped with a client still attached, as a failing test leaves it.
     jack.Stop();
+    // A client whose server went away is never closed: libjack closes and
+    // frees such clients itself when this process next opens one (the MIDI
+    // kit's service may do so at any moment), and a close of ours could
+    // then free it twice.
+    (void)visitor.release();
     EXPECT_EQ(processes_in_group(server), "");
     EXPECT_EQ(kill(server, 0), -1);
     EXPECT_EQ(errno, ESRCH);

@@ -33,6 +33,9 @@ constexpr bigtime_t kCloseWait = 500000;
 // wake it without the view's lock, and a wake-up may slip past the start
 // of a wait.
 constexpr auto kPoll = std::chrono::milliseconds(20);
+// How long after the last notice of a server the notices are taken to be
+// over.
+constexpr bigtime_t kNoticesOver = 1000000;
 // A connection shows in the server's graph from the next period on; until
 // then a link just made stands on the word of jack_connect.
 constexpr uint64 kGraphSettleCycles = 4;
@@ -100,11 +103,20 @@ void JackSession::Run([[maybe_unused]] std::shared_ptr<JackSession> self)
             requests.swap(fRequests);
             wanted = fWanted;
         }
-        if (fServerGone.exchange(false))
+        if (fServerGone.exchange(false)) {
             DropClient(true);
+            // The next open waits a retry interval from here: see below.
+            fLastTry = system_time();
+        }
         if (fClient == nullptr && wanted) {
             bigtime_t now = system_time();
-            if (!fTried || now - fLastTry >= kRetryInterval) {
+            // libjack's open first closes every client whose server went
+            // away, which cancels that client's notification thread: that
+            // must not happen while the thread still works through the
+            // server's last notices (see the header). They come close
+            // together; a second without any is taken as their end.
+            bool quiet = now - fLastNotice.load() >= kNoticesOver;
+            if (quiet && (!fTried || now - fLastTry >= kRetryInterval)) {
                 fTried = true;
                 fLastTry = now;
                 OpenClient();
@@ -544,6 +556,7 @@ int JackSession::Process(jack_nframes_t frames, void* data)
 void JackSession::ServerGone(void* data)
 {
     auto* self = static_cast<JackSession*>(data);
+    self->fLastNotice.store(system_time());
     self->fServerGone.store(true);
     self->fWake.notify_all();
 }
@@ -568,11 +581,14 @@ void JackSession::PortConnected(jack_port_id_t, jack_port_id_t, int, void* data)
 {
     // Links are checked on every pass of the thread; the wake-up makes
     // that pass come now.
-    static_cast<JackSession*>(data)->fWake.notify_all();
+    auto* self = static_cast<JackSession*>(data);
+    self->fLastNotice.store(system_time());
+    self->fWake.notify_all();
 }
 
 void JackSession::GraphChanged()
 {
+    fLastNotice.store(system_time());
     fGraphVersion.fetch_add(1);
     fWake.notify_all();
 }

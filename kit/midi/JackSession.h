@@ -25,7 +25,10 @@
 // server went away is never closed: it is left as it is (its threads end
 // with the server's sockets; it costs some memory per lost server). A
 // client whose server still runs is closed at the end, waited for a bounded
-// time. Stop waits for the thread a bounded time too: a thread that is
+// time. libjack's open closes clients whose server went away by itself, so
+// after a server went away the session opens again only once the server's
+// notices have stopped for a while. Stop waits for the thread a bounded
+// time too: a thread that is
 // stuck in a call to a stalled server keeps the session alive and ends by
 // itself when the call returns.
 
@@ -154,6 +157,8 @@ private:
     std::atomic<bool> fHasClient{false};
     std::atomic<bool> fServerGone{false};
     std::atomic<uint64> fGraphVersion{1};
+    // When a callback last came from the server.
+    std::atomic<bigtime_t> fLastNotice{0};
 
     // Guards fOutputs and fSlotTaken; sprays take it, so it is held only
     // for moments. Taken after fLock when both are needed.

@@ -6,9 +6,8 @@
 // its stamp always lands on that frame, whatever point of a period it came
 // at and however late the callback ran.
 //
-// A stamp is mapped to a frame through the server's clock of the period
-// (see JackClock): the frame time at which the period began and the times,
-// on the server's schedule, at which it begins and ends. An event whose
+// A stamp is mapped to a frame from the times at which the period's
+// processing began and ends (see JackSession::Process). An event whose
 // frame has passed goes
 // out at once, at the start of the period (after those before it); an
 // event is never dropped for being late, and events leave in the order

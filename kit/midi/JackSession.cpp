@@ -9,7 +9,6 @@
 #include <set>
 #include <utility>
 
-#include "JackClock.h"
 #include "JackConsumer.h"
 #include "JackOutput.h"
 #include "MidiLocalProducer.h"
@@ -161,7 +160,6 @@ void JackSession::OpenClient()
     jack_set_port_connect_callback(raw, PortConnected, this);
     jack_set_sample_rate_callback(raw, SampleRateChanged, this);
     fProcessClient.store(raw);
-    fClock = JackClock();
     if (jack_activate(raw) != 0) {
         // A server that lets a client in but cannot run it is as good as
         // gone; the client is given up like one whose server went away.
@@ -528,21 +526,15 @@ int JackSession::Process(jack_nframes_t frames, void* data)
 {
     auto* self = static_cast<JackSession*>(data);
     jack_nframes_t sampleRate = std::max<jack_nframes_t>(1, self->fSampleRate.load());
+    // The period counts from the moment its processing began: the server's
+    // own estimate of its clock (jack_get_cycle_times) wanders by tens of
+    // frames within a tenth of a second when its periods run late on a
+    // busy machine, and the sound of a synthesizer on the same server
+    // follows the callbacks, not the estimate.
     JackOutput::Cycle cycle;
     cycle.frames = frames;
-    jack_client_t* client = self->fProcessClient.load();
-    if (client != nullptr) {
-        cycle.firstFrame = jack_last_frame_time(client);
-        jack_time_t now = jack_get_time();
-        cycle.clockOffset = static_cast<int64>(now) - system_time();
-        self->fClock.Observe(cycle.firstFrame, now, sampleRate);
-        cycle.startTime = static_cast<jack_time_t>(self->fClock.TimeOf(cycle.firstFrame));
-        cycle.endTime = static_cast<jack_time_t>(self->fClock.TimeOf(cycle.firstFrame + frames));
-    } else {
-        // No clock for this period: it counts as beginning now.
-        cycle.startTime = static_cast<jack_time_t>(system_time());
-        cycle.endTime = cycle.startTime + static_cast<jack_time_t>(1000000.0 * frames / sampleRate);
-    }
+    cycle.startTime = static_cast<jack_time_t>(system_time());
+    cycle.endTime = cycle.startTime + static_cast<jack_time_t>(1000000.0 * frames / sampleRate);
     uint64 count = self->fCycles.load();
     for (auto& slot : self->fSlots) {
         JackOutput* output = slot.load();

@@ -45,7 +45,6 @@
 #include <thread>
 #include <vector>
 
-#include "JackClock.h"
 #include "SupportDefs.h"
 
 class BMidiLocalProducer;
@@ -171,7 +170,6 @@ private:
     std::array<std::atomic<JackOutput*>, kMaxOutputs> fSlots{};
     std::atomic<uint64> fCycles{0};
     std::atomic<jack_client_t*> fProcessClient{nullptr};
-    JackClock fClock;   // the process thread's own once the client runs
 
     std::thread fThread;
 };

@@ -6,8 +6,13 @@
 //
 // Deviations are in microseconds (late is positive). Drift is the median
 // deviation of the last 100 ticks minus that of the first 100: a clock that
-// adds up its errors shows it there, while single late wake-ups do not. Targets: drift 0, and the song's 99th
-// percentile within 1.5 times the floor's.
+// adds up its errors shows it there, while single late wake-ups do not.
+//
+// The song stamps each step with its deadline plus the fixed output latency
+// (kOutputLatency), so its deviation is that latency (and the few
+// microseconds between the bench's anchor and the ticker's), the same for
+// every note however late the thread woke: its spread (p99 minus median)
+// is the figure to read beside the floor. Targets: drift 0, spread 0.
 
 #include <benchmark/benchmark.h>
 
@@ -146,8 +151,8 @@ bool RunSpeed(int32 speed)
     const Stats bare = Measure(floor.wakeups, anchor, interval);
     PrintRow(speed, interval, "song note-on", ticker);
     PrintRow(speed, interval, "bare thread", bare);
-    std::printf("%5s %8s  p99 ratio song/floor: %.2f (target <= 1.5)\n\n", "", "",
-        bare.p99 > 0 ? ticker.p99 / bare.p99 : 0.0);
+    std::printf("%5s %8s  stamps' spread (p99 - median): %.1f us, floor's p99: %.1f us\n\n", "", "",
+        ticker.p99 - ticker.median, bare.p99);
     return true;
 }
 

@@ -44,6 +44,12 @@ enum : int32 {
 // The General MIDI percussion channel, counted from 1.
 inline constexpr uint8 kDrumChannel = 10;
 
+// A step's notes are stamped this long after the step's deadline: the time
+// the tick thread takes to wake and the song to handle the tick (well under
+// a millisecond, up to a few on a busy machine) is then over before the
+// stamp, so the MIDI output can put every note at its exact place.
+inline constexpr bigtime_t kOutputLatency = 3000;
+
 class Song : public BLooper {
 public:
     // Starts the song's loop and its ticker, with an empty song at the
@@ -108,7 +114,9 @@ public:
     bool fModified = false;
 
 private:
-    void HandleTick();
+    // A tick from the ticker carries the step's deadline; one without it
+    // (posted by someone else) is due now.
+    void HandleTick(const BMessage* tick);
     void StartPlaying();
     // Brings the cursor in line with the mode, the shown part and the
     // active playlist entry; in song mode it moves on to the next entry or
@@ -117,7 +125,8 @@ private:
     void UpdatePatternCursor();
     void UpdateSongCursor();
     void RequestEndOfSong();
-    void PlayAtCursor();
+    // Every note of the step goes out with the one stamp `time`.
+    void PlayAtCursor(bigtime_t time);
     // A note-off and then a note-on / a note-off on the drum channel, the
     // velocity scaled by the master volume; `time` is the step's moment.
     void PlaySound(int32 key, int32 velocity, bigtime_t time);

@@ -25,7 +25,7 @@ void Song::MessageReceived(BMessage* message)
             Stop();
             break;
         case kMsgTick:
-            HandleTick();
+            HandleTick(message);
             break;
         default:
             break;
@@ -91,7 +91,7 @@ void Song::SetActiveNr(int32 index)
         fCursor = fPlayList[index] * kStepsPerPart + (fCursor & 0xFF);
 }
 
-void Song::HandleTick()
+void Song::HandleTick(const BMessage* tick)
 {
     // Ticks still queued after a stop, or after the end of the song was
     // requested, play nothing.
@@ -100,7 +100,11 @@ void Song::HandleTick()
     UpdateCursor();
     if (fEndRequested)
         return;
-    PlayAtCursor();
+    int64 deadline = 0;
+    const bigtime_t stamp = tick->FindInt64(kTickDeadlineField, &deadline) == B_OK
+        ? deadline + kOutputLatency
+        : system_time();
+    PlayAtCursor(stamp);
     fCursor += 1;
     UpdateCursor();
 }
@@ -152,21 +156,20 @@ int32 Song::PlayListEnd() const
     return std::min(fLastEntry, kPlayListSize - 1);
 }
 
-void Song::PlayAtCursor()
+void Song::PlayAtCursor(bigtime_t time)
 {
     if (fCursor < 0 || fCursor >= kNotesPerRow)
         return;
     // The notes of one step are simultaneous: they share one time stamp,
     // however long sending the ones before them took.
-    const bigtime_t now = system_time();
     for (int32 i = 0; i < fPattern->CountItems(); i++) {
         const PatternRow* row = fPattern->ItemAt(i);
         switch (row->fNotes[fCursor]) {
             case kStepNoteOn:
-                PlaySound(row->fKey, row->fVelocity, now);
+                PlaySound(row->fKey, row->fVelocity, time);
                 break;
             case kStepNoteOff:
-                StopSound(row->fKey, row->fVelocity, now);
+                StopSound(row->fKey, row->fVelocity, time);
                 break;
             default:
                 break;

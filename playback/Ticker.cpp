@@ -28,7 +28,7 @@ void Ticker::MessageReceived(BMessage* message)
     if (message->what != kMsgTick)
         return;
     ApplyPendingDelay();
-    fTarget->PostMessage(kMsgTick);
+    fTarget->PostMessage(message);
 }
 
 void Ticker::SetDelay(int32 delay)
@@ -55,7 +55,7 @@ void Ticker::Start()
     }
     if (!fThread) {
         fThread = std::make_unique<PeriodicThread>("Beat Ticker", kTickPriority, delay,
-            [this](const PeriodicThread::Tick&) { TickFromThread(); });
+            [this](const PeriodicThread::Tick& tick) { TickFromThread(tick.deadline); });
     } else {
         fThread->Stop();
         fThread->SetInterval(delay);
@@ -76,7 +76,7 @@ bool Ticker::IsTicking() const
     return fThread && fThread->IsRunning();
 }
 
-void Ticker::TickFromThread()
+void Ticker::TickFromThread(bigtime_t deadline)
 {
     // fThread is set before the thread first runs and outlives it, and
     // Start and Stop wait for this call to end: no lock is needed here (and
@@ -87,7 +87,9 @@ void Ticker::TickFromThread()
         // interval; the step under way kept its old length.
         fThread->SetInterval(pending);
     }
-    fTarget->PostMessage(kMsgTick);
+    BMessage tick(kMsgTick);
+    tick.AddInt64(kTickDeadlineField, deadline);
+    fTarget->PostMessage(&tick);
 }
 
 void Ticker::ApplyPendingDelay()

@@ -11,6 +11,11 @@
 // Start takes a pending interval at once, as there is no step under way
 // then.
 //
+// Every tick of the tick thread carries its deadline, the absolute
+// system_time() the thread slept to, as kTickDeadlineField (int64): the
+// moment the step is due, however late the message is handled. A tick
+// posted to the ticker's loop is passed on as it came.
+//
 // Threads: SetDelay is called by whoever holds the song's lock; Start and
 // Stop by the song's thread; the tick thread and the ticker's loop apply
 // pending intervals. The intervals are atomic words; Start, Stop and the
@@ -23,6 +28,8 @@
 
 #include <Looper.h>
 #include <PeriodicThread.h>
+
+inline constexpr char kTickDeadlineField[] = "when";
 
 class Ticker : public BLooper {
 public:
@@ -51,7 +58,7 @@ public:
 
 private:
     // In the tick thread, at each deadline.
-    void TickFromThread();
+    void TickFromThread(bigtime_t deadline);
     // In the ticker's loop, for a tick posted to it.
     void ApplyPendingDelay();
 

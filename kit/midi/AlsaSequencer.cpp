@@ -12,6 +12,7 @@
 #include "MidiLocalProducer.h"
 #include "MidiMessage.h"
 #include "MidiRegistry.h"
+#include "OS.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ AlsaSequencer::AlsaSequencer(MidiRegistry& registry)
 
 AlsaSequencer::~AlsaSequencer()
 {
+    if (fQueue >= 0)
+        snd_seq_free_queue(fSeq.get(), fQueue);
     // Consumers that outlive the service must not call back into it.
     for (AlsaConsumer* consumer : fConsumers)
         consumer->MarkGone();
@@ -55,6 +58,44 @@ void AlsaSequencer::Open()
     snd_midi_event_t* encoder = nullptr;
     if (snd_midi_event_new(kEncoderBytes, &encoder) == 0)
         fEncoder.reset(encoder);
+    StartQueue();
+}
+
+void AlsaSequencer::StartQueue()
+{
+    int queue = snd_seq_alloc_named_queue(fSeq.get(), kClientName);
+    if (queue < 0)
+        return;
+    if (snd_seq_start_queue(fSeq.get(), queue, nullptr) < 0 || snd_seq_drain_output(fSeq.get()) < 0) {
+        snd_seq_free_queue(fSeq.get(), queue);
+        return;
+    }
+    snd_seq_queue_status_t* status = nullptr;
+    snd_seq_queue_status_alloca(&status);
+    bigtime_t queueTime = 0;
+    if (snd_seq_get_queue_status(fSeq.get(), queue, status) == 0) {
+        const snd_seq_real_time_t* real = snd_seq_queue_status_get_real_time(status);
+        queueTime = bigtime_t(real->tv_sec) * 1000000 + real->tv_nsec / 1000;
+    }
+    fQueueOffset = system_time() - queueTime;
+    fQueue = queue;
+}
+
+void AlsaSequencer::Schedule(snd_seq_event_t& event, bigtime_t time)
+{
+    const bigtime_t now = system_time();
+    const bool behindWaiting = fLastScheduled > now;
+    if (fQueue < 0 || (time <= now && !behindWaiting)) {
+        snd_seq_ev_set_direct(&event);
+        return;
+    }
+    const bigtime_t due = std::max(time, fLastScheduled);
+    fLastScheduled = due;
+    const bigtime_t queueTime = std::max<bigtime_t>(0, due - fQueueOffset);
+    snd_seq_real_time_t real;
+    real.tv_sec = static_cast<unsigned int>(queueTime / 1000000);
+    real.tv_nsec = static_cast<unsigned int>(queueTime % 1000000 * 1000);
+    snd_seq_ev_schedule_real(&event, fQueue, 0, &real);
 }
 
 void AlsaSequencer::Refresh()
@@ -152,7 +193,7 @@ void AlsaSequencer::Send(const BMidiLocalProducer& producer, const MidiMessage& 
             continue;
         snd_seq_ev_set_source(&event, port);
         snd_seq_ev_set_subs(&event);
-        snd_seq_ev_set_direct(&event);
+        Schedule(event, message.Time());
         // Non-blocking: a full output pool drops the event instead of
         // stalling the sprayer.
         snd_seq_event_output_direct(fSeq.get(), &event);

@@ -2,8 +2,14 @@
 // The ALSA sequencer as a MIDI service. The program is the client
 // "Tamborix"; each local producer that connects to an ALSA consumer gets a
 // port of its own, named after it, and a connection is a subscription from
-// that port. Events go out directly (not through a queue), at the moment
-// they are sprayed.
+// that port.
+//
+// Stamped events are scheduled on a sequencer queue of the service's own
+// (real-time stamps; the queue starts with the service), so the sequencer
+// delivers each at its stamp. An event due now or in the past goes
+// directly, unless an event sprayed before it is still waiting on the
+// queue: it then waits behind that one, as events leave in the order they
+// were sprayed.
 //
 // Departures are learnt from the system's announce port, so a client that
 // quits and comes back under the same number still counts as a new consumer.
@@ -45,6 +51,9 @@ private:
     };
 
     void Open();
+    void StartQueue();
+    // With fLock held: directly, or on the queue at `time`.
+    void Schedule(snd_seq_event_t& event, bigtime_t time);
     // The rest run with fLock held.
     int PortFor(const BMidiLocalProducer& producer);
     int ExistingPort(const BMidiLocalProducer& producer) const;
@@ -63,6 +72,11 @@ private:
     std::unique_ptr<snd_midi_event_t, EncoderFree> fEncoder;
     int fClient = -1;
     int fAnnouncePort = -1;
+    int fQueue = -1;
+    // system_time() minus the queue's real time.
+    bigtime_t fQueueOffset = 0;
+    // The latest stamp put on the queue.
+    bigtime_t fLastScheduled = 0;
     std::map<const BMidiLocalProducer*, int> fPorts;
     // Published consumers; the registry holds their references.
     std::vector<AlsaConsumer*> fConsumers;

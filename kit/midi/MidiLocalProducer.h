@@ -9,8 +9,9 @@
 // Consumers in this program get the stamp with the event at once. On JACK an
 // event leaves at the audio frame its stamp maps to, one period after the
 // stamp, and events leave in the order they were sprayed (a stamp in the
-// future holds back the events sprayed after it). The ALSA sequencer gets
-// every event at once, whatever its stamp.
+// future holds back the events sprayed after it). On the ALSA sequencer a
+// stamped event waits on the service's queue until its stamp, in the same
+// order; one due now goes at once.
 
 #include "MidiProducer.h"
 

@@ -14,11 +14,15 @@ public:
     virtual ~MidiService() = default;
 
     // A roster walk begins: bring the published consumers up to date with
-    // the system. May take a few round trips to the service, never long.
+    // the system. Never waits on another program (a JACK server only gets
+    // asked, by the service's own thread).
     virtual void Refresh() = 0;
     // Cheap: withdraw the consumers whose ports the service reported gone.
     virtual void CatchUp() = 0;
 
+    // B_OK when the link is made, or, for a service that makes links on a
+    // thread of its own, taken on; a link that then fails stops counting
+    // in IsLinked.
     virtual status_t Connect(const BMidiLocalProducer& producer, SystemConsumer& consumer) = 0;
     virtual void Disconnect(const BMidiLocalProducer& producer, SystemConsumer& consumer) = 0;
     // Whether the link still exists on the service's side.

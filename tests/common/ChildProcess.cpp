@@ -19,14 +19,28 @@ namespace {
 // killed.
 constexpr int kTermWaitMs = 5000;
 constexpr int kPollMs = 10;
+// Sets the parent-death signal and then runs the program in its place, so
+// the program keeps the pid this object knows.
+constexpr char kSetPriv[] = "/usr/bin/setpriv";
+
+std::vector<std::string> with_lifetime(const std::vector<std::string>& argv,
+    ChildProcess::Lifetime lifetime)
+{
+    if (lifetime != ChildProcess::Lifetime::kEndsWithCaller || access(kSetPriv, X_OK) != 0)
+        return argv;
+    std::vector<std::string> wrapped{kSetPriv, "--pdeathsig", "KILL", "--"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
 
 }   // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& logPath,
-    Input input)
+ChildProcess::ChildProcess(const std::vector<std::string>& command, const std::string& logPath,
+    Input input, Lifetime lifetime)
     :
     fLogPath(logPath)
 {
+    const std::vector<std::string> argv = with_lifetime(command, lifetime);
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -68,8 +82,10 @@ bool ChildProcess::IsRunning()
     if (fPid <= 0 || fReaped)
         return false;
     int status = 0;
-    if (waitpid(fPid, &status, WNOHANG) == fPid)
+    if (waitpid(fPid, &status, WNOHANG) == fPid) {
         fReaped = true;
+        fStatus = status;
+    }
     return !fReaped;
 }
 
@@ -95,7 +111,7 @@ void ChildProcess::Stop()
     fPid = -1;
 }
 
-bool ChildProcess::WaitForExit(int timeoutMs)
+bool ChildProcess::WaitForExit(int timeoutMs, int* status)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (IsRunning()) {
@@ -103,7 +119,9 @@ bool ChildProcess::WaitForExit(int timeoutMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
-    return true;
+    if (status != nullptr)
+        *status = fStatus;
+    return fReaped;
 }
 
 std::string ChildProcess::Log() const

@@ -14,7 +14,11 @@ constexpr char kJackd[] = "/usr/bin/jackd";
 // A dummy-driver server is up in well under a second on an idle machine;
 // the bound leaves room for a machine busy with a parallel test run.
 constexpr int kStartTimeoutMs = 20000;
-constexpr char kServerName[] = "tbx-test-jack";
+// Each server takes the first of these names that no running server has:
+// a server left behind by a test that was killed (before servers ended
+// with their tests) cannot lock the next ones out.
+constexpr char kServerNamePrefix[] = "tbx-test-jack-";
+constexpr int kServerNames = 4;
 constexpr char kLockPath[] = "/tmp/tbx-test-jack.lock";
 // Every JACK test of a parallel run may queue here; together they take
 // well under a minute.
@@ -35,9 +39,15 @@ PrivateJack::PrivateJack()
 {
     if (!fDirectory.IsValid() || !IsInstalled() || !TakeServerLock())
         return;
-    fEnvironment = std::make_unique<ScopedEnvironment>("JACK_DEFAULT_SERVER", fName);
-    fRealTime = Start(true);
-    fReady = fRealTime || Start(false);
+    for (int n = 0; n < kServerNames && !fReady; n++) {
+        fName = kServerNamePrefix + std::to_string(n);
+        fEnvironment.reset();
+        fEnvironment = std::make_unique<ScopedEnvironment>("JACK_DEFAULT_SERVER", fName);
+        fRealTime = Start(true);
+        fReady = fRealTime || (!fNameTaken && Start(false));
+        if (!fReady && !fNameTaken)
+            break;
+    }
 }
 
 PrivateJack::~PrivateJack()
@@ -62,7 +72,6 @@ bool PrivateJack::TakeServerLock()
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     fServerLock = lock;
-    fName = kServerName;
     return true;
 }
 
@@ -77,9 +86,17 @@ bool PrivateJack::Start(bool realTime)
     // late on a busy machine delays the period instead of losing its events.
     argv.insert(argv.end(), {"-S", "-n", fName, "-t", kClientTimeoutMs, "-d", "dummy",
         "-r", std::to_string(kSampleRate), "-p", std::to_string(kPeriod)});
-    fServer = std::make_unique<ChildProcess>(argv, fDirectory / "jackd.log");
+    fServer = std::make_unique<ChildProcess>(argv, fDirectory / "jackd.log",
+        ChildProcess::Input::kNone, ChildProcess::Lifetime::kEndsWithCaller);
+    fNameTaken = false;
     if (fServer->Started() && WaitUntilReady())
         return true;
+    fNameTaken = fServer->Log().find("server already active") != std::string::npos;
+    if (fNameTaken) {
+        // What lies in /dev/shm under that name is the other server's.
+        fServer->Stop();
+        return false;
+    }
     Stop();
     return false;
 }
@@ -113,9 +130,14 @@ void PrivateJack::Stop()
 
 JackClientPtr PrivateJack::OpenClient(const char* name) const
 {
+    return OpenClientOf(fName, name);
+}
+
+JackClientPtr PrivateJack::OpenClientOf(const std::string& server, const char* name)
+{
     jack_status_t status{};
     auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName);
-    return JackClientPtr(jack_client_open(name, options, &status, fName.c_str()));
+    return JackClientPtr(jack_client_open(name, options, &status, server.c_str()));
 }
 
 bool PrivateJack::WaitUntilReady()

@@ -6,13 +6,17 @@
 // it left in /dev/shm, also when the test fails.
 //
 // Only one such server runs on the machine at a time: the constructor
-// waits for a file lock that the object holds until it is gone. JACK
-// clients of the same name collide across servers (their sockets are named
-// after the client alone), and the tests' clients must be called
-// "Tamborix" and "Klangwerk". The one server name is reused for the same
-// reason: jackd keeps server names in a registry of eight entries and
-// reclaims an entry only for the same name, while a server stopped with
-// clients attached leaves its entry behind, so fresh names would fill the
+// waits for a file lock that the object holds until it is gone (the lock
+// goes with the process, however it ends). JACK clients of the same name
+// collide across servers (their sockets are named after the client alone),
+// and the tests' clients must be called "Tamborix" and "Klangwerk".
+//
+// The server ends with the thread that made this object, also when the
+// test process is killed. It takes the first name of a small fixed set
+// that no running server has. The set is small on purpose: jackd keeps
+// server names in a registry of eight entries and reclaims an entry only
+// for the same name, while a server stopped with clients attached (or
+// killed) leaves its entry behind, so ever new names would fill the
 // registry within a few test runs and lock every server out.
 //
 // The server runs in real time where the system allows it (it then gives
@@ -30,6 +34,9 @@
 #include "ChildProcess.h"
 #include "TempDirectory.h"
 
+// A client of a server that was stopped must be released, not closed:
+// libjack closes and frees such clients itself when the process next opens
+// a client (the MIDI kit's service may do so at any moment).
 struct JackClientCloser {
     void operator()(jack_client_t* client) const { jack_client_close(client); }
 };
@@ -55,6 +62,8 @@ public:
 
     // A client of this server (nullptr when it cannot connect).
     JackClientPtr OpenClient(const char* name) const;
+    // A client of the named server, for a process that did not start it.
+    static JackClientPtr OpenClientOf(const std::string& server, const char* name);
     // Waits, bounded, until every port exists.
     bool WaitForPorts(const std::vector<std::string>& ports, int timeoutMs) const;
     // Stops the server now (the destructor then has nothing left to do).
@@ -73,4 +82,5 @@ private:
     std::unique_ptr<ChildProcess> fServer;
     bool fReady = false;
     bool fRealTime = false;
+    bool fNameTaken = false;   // the last start found a server of that name
 };

@@ -108,4 +108,33 @@ TEST(AlsaMidiTest, ASequencerClientNamedKlangwerkIsLinkedAndGetsTheNotes)
     EXPECT_FALSE(FindKlangwerk(producer.get()));
 }
 
+TEST(AlsaMidiTest, AStampedNoteArrivesAtItsStampAndALateOneAtOnce)
+{
+    if (access("/dev/snd/seq", F_OK) != 0)
+        GTEST_SKIP() << "the ALSA sequencer is absent on this machine (no /dev/snd/seq)";
+    NoJackServer noJack;
+    SeqPtr synth = open_synth_client("Klangwerk");
+    ASSERT_NE(synth, nullptr);
+    EndpointRef<MIDIProducer> producer(new MIDIProducer);
+    auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!FindKlangwerk(producer.get()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kCheckInterval);
+    ASSERT_NE(producer->Consumer(), nullptr);
+
+    // Late: goes at once. Then one 200 ms ahead: the queue holds it.
+    bigtime_t sent = system_time();
+    producer->SprayNoteOn(10, 36, 100, sent - 100000);
+    ASSERT_EQ(next_note(synth.get()).type, SND_SEQ_EVENT_NOTEON);
+    EXPECT_LT(system_time() - sent, 100000);
+
+    bigtime_t due = system_time() + 200000;
+    producer->SprayNoteOn(10, 38, 100, due);
+    snd_seq_event_t ahead = next_note(synth.get());
+    bigtime_t arrived = system_time();
+    ASSERT_EQ(ahead.type, SND_SEQ_EVENT_NOTEON);
+    EXPECT_EQ(ahead.data.note.note, 38);
+    // Not before its stamp (a millisecond for the clocks' rounding).
+    EXPECT_GE(arrived, due - 1000);
+}
+
 }   // namespace

@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include <OS.h>
 
 JackMidiReceiver::JackMidiReceiver(const PrivateJack& jack, const std::string& clientName,
     const std::vector<std::string>& portNames)
     :
-    fClient(jack.OpenClient(clientName.c_str())),
+    JackMidiReceiver(jack.OpenClient(clientName.c_str()), portNames)
+{
+}
+
+JackMidiReceiver::JackMidiReceiver(JackClientPtr client, const std::vector<std::string>& portNames)
+    :
+    fClient(std::move(client)),
     fRawClient(fClient.get())
 {
     if (fClient == nullptr)

@@ -25,6 +25,9 @@ public:
 
     JackMidiReceiver(const PrivateJack& jack, const std::string& clientName,
         const std::vector<std::string>& portNames = {"midi_00"});
+    // On a client already open (of a server this process did not start).
+    explicit JackMidiReceiver(JackClientPtr client,
+        const std::vector<std::string>& portNames = {"midi_00"});
     ~JackMidiReceiver();
     JackMidiReceiver(const JackMidiReceiver&) = delete;
     JackMidiReceiver& operator=(const JackMidiReceiver&) = delete;
@@ -45,7 +48,7 @@ private:
         uint8_t size;
         std::array<uint8_t, 3> bytes;
     };
-    static constexpr size_t kCapacity = 4096;
+    static constexpr size_t kCapacity = 16384;
 
     static int Process(jack_nframes_t frames, void* data);
 

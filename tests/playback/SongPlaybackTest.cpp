@@ -55,6 +55,14 @@ protected:
         song().MessageReceived(&tick);
         return song().fCursor;
     }
+    // A tick from the tick thread, which carries its deadline.
+    void TickDueAt(bigtime_t deadline)
+    {
+        SongLocker lock(song());
+        BMessage tick(kMsgTick);
+        tick.AddInt64(kTickDeadlineField, deadline);
+        song().MessageReceived(&tick);
+    }
     void Ticks(int32 count)
     {
         for (int32 i = 0; i < count; i++)
@@ -98,6 +106,55 @@ TEST_F(SongPlaybackTest, TheNotesOfOneStepShareOneTimeStamp)
         EXPECT_EQ(events[i].time, events[0].time) << i;
     EXPECT_GE(events[5].time, events[0].time);
     EXPECT_EQ(events[6].time, events[5].time);
+}
+
+TEST_F(SongPlaybackTest, AStepIsStampedItsDeadlinePlusTheOutputLatencyHowLateItIsHandled)
+{
+    AddRow(36, 100, {{0, kStepNoteOn}, {1, kStepNoteOn}});
+    AddRow(38, 100, {{0, kStepNoteOff}, {1, kStepNoteOn}});
+    Command(kMsgPlayPattern);
+    // Handled long after it was due, and one due in the future: the stamp
+    // follows the deadline, never the moment of handling.
+    const bigtime_t past = system_time() - 250000;
+    const bigtime_t future = system_time() + 250000;
+    TickDueAt(past);
+    TickDueAt(future);
+    const std::vector<MidiEvent> events = fMidi.Take();
+    ASSERT_EQ(events.size(), 7u);
+    for (size_t i = 0; i < 3; i++)
+        EXPECT_EQ(events[i].time, past + kOutputLatency) << i;
+    for (size_t i = 3; i < 7; i++)
+        EXPECT_EQ(events[i].time, future + kOutputLatency) << i;
+    EXPECT_GE(kOutputLatency, 2000);
+    EXPECT_LE(kOutputLatency, 4000);
+}
+
+TEST_F(SongPlaybackTest, TheTickersTicksCarryDeadlinesOnTheStepGrid)
+{
+    AddRow(36, 100, {{0, kStepNoteOn}, {1, kStepNoteOn}, {2, kStepNoteOn}, {3, kStepNoteOn}});
+    {
+        SongLocker lock(song());
+        song().SetSpeed(600);
+        BMessage play(kMsgPlayPattern);
+        song().MessageReceived(&play);
+    }
+    std::vector<bigtime_t> onsets;
+    const bigtime_t deadline = system_time() + kPatience;
+    while (onsets.size() < 4 && system_time() < deadline) {
+        for (const MidiEvent& event : fMidi.Take()) {
+            if (event.kind == MidiEvent::kNoteOn)
+                onsets.push_back(event.time);
+        }
+    }
+    {
+        SongLocker lock(song());
+        song().Stop();
+    }
+    ASSERT_GE(onsets.size(), 4u);
+    // However late each tick was handled, the stamps lie exactly one step
+    // apart.
+    for (size_t i = 1; i < 4; i++)
+        EXPECT_EQ(onsets[i] - onsets[i - 1], kStepTimeBase / 600) << i;
 }
 
 TEST_F(SongPlaybackTest, PatternModeAfterInitStartsAtStepZero)

@@ -1,0 +1,360 @@
+// Where the song's notes land on a JACK server: a private server (dummy
+// driver, 48 kHz, periods of 64 and 256 frames) and a recording client
+// named "Klangwerk" that notes the frame of every note-on, while the song
+// plays a one-row pattern (a note on every step) at 600 and 200 BPM.
+//
+// Each note's deviation from the ideal grid, the first note's frame plus
+// n step lengths (300 frames at 600 BPM, 900 at 200), is given in frames:
+// median, 99th percentile and largest of its size, and drift (the median
+// deviation of the last 100 notes minus that of the first 100). Beside it,
+// over the same time, a bare thread of the tick thread's priority sleeps to
+// the same deadlines and notes how late it woke: the machine's floor (in
+// microseconds and in frames). Target: every note within one frame, drift
+// 0, also with every core busy.
+//
+//   bench_note_timing [steps at 600 BPM] [steps at 200 BPM] [--busy]
+//
+// --busy runs a busy loop on every core beside it. The server is started
+// with the name "tbx-bench-jack"; the bench waits for the lock the JACK
+// tests take, as JACK clients of one name collide across servers.
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <OS.h>
+
+#include "MIDIProducer.h"
+#include "MessageCodes.h"
+#include "Song.h"
+#include "SynthLink.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr char kServerName[] = "tbx-bench-jack";
+constexpr char kLockPath[] = "/tmp/tbx-test-jack.lock";
+constexpr int kSampleRate = 48000;
+constexpr int32 kPriority = 50;
+
+void quiet(const char*)
+{
+}
+
+class Server {
+public:
+    explicit Server(int period)
+    {
+        for (bool realTime : {true, false}) {
+            if (Start(period, realTime))
+                return;
+            Stop();
+        }
+    }
+    ~Server() { Stop(); }
+    bool Ready() const { return fReady; }
+
+private:
+    bool Start(int period, bool realTime)
+    {
+        std::vector<std::string> argv{"/usr/bin/setpriv", "--pdeathsig", "KILL", "--",
+            "/usr/bin/jackd"};
+        if (realTime)
+            argv.insert(argv.end(), {"-R", "-P", "60"});
+        else
+            argv.push_back("--no-realtime");
+        argv.insert(argv.end(), {"-S", "-n", kServerName, "-t", "5000", "-d", "dummy", "-r",
+            std::to_string(kSampleRate), "-p", std::to_string(period)});
+        std::vector<char*> args;
+        for (std::string& arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int spawned = posix_spawn(&fPid, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            fPid = -1;
+            return false;
+        }
+        for (int tries = 0; tries < 500; tries++) {
+            int status = 0;
+            if (waitpid(fPid, &status, WNOHANG) == fPid) {
+                fPid = -1;
+                return false;
+            }
+            jack_status_t jackStatus{};
+            jack_client_t* probe = jack_client_open("bench-probe",
+                static_cast<jack_options_t>(JackNoStartServer | JackServerName), &jackStatus,
+                kServerName);
+            if (probe != nullptr) {
+                jack_client_close(probe);
+                fReady = true;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (fPid > 0) {
+            kill(fPid, SIGTERM);
+            int status = 0;
+            waitpid(fPid, &status, 0);
+        }
+        fPid = -1;
+        fReady = false;
+    }
+
+    pid_t fPid = -1;
+    bool fReady = false;
+};
+
+// The stand-in synthesizer: notes the frame of every note-on.
+class Recorder {
+public:
+    explicit Recorder(size_t capacity) : fFrames(capacity)
+    {
+        jack_status_t status{};
+        fClient = jack_client_open("Klangwerk",
+            static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName),
+            &status, kServerName);
+        if (fClient == nullptr)
+            return;
+        fPort = jack_port_register(fClient, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(fClient, Process, this);
+        fReady = fPort != nullptr && jack_activate(fClient) == 0;
+    }
+    ~Recorder()
+    {
+        if (fClient != nullptr)
+            jack_client_close(fClient);
+    }
+    bool Ready() const { return fReady; }
+    size_t Count() const { return fCount.load(); }
+    std::vector<int64> Frames() const
+    {
+        return std::vector<int64>(fFrames.begin(), fFrames.begin() + Count());
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* data)
+    {
+        auto* self = static_cast<Recorder*>(data);
+        jack_nframes_t start = jack_last_frame_time(self->fClient);
+        void* buffer = jack_port_get_buffer(self->fPort, frames);
+        uint32_t events = jack_midi_get_event_count(buffer);
+        for (uint32_t i = 0; i < events; i++) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, i) != 0 || event.size < 3)
+                continue;
+            if ((event.buffer[0] & 0xF0) != 0x90 || event.buffer[2] == 0)
+                continue;
+            size_t index = self->fCount.load();
+            if (index < self->fFrames.size()) {
+                self->fFrames[index] = static_cast<int64>(start) + event.time;
+                self->fCount.store(index + 1);
+            }
+        }
+        return 0;
+    }
+
+    jack_client_t* fClient = nullptr;
+    jack_port_t* fPort = nullptr;
+    std::vector<int64> fFrames;
+    std::atomic<size_t> fCount{0};
+    bool fReady = false;
+};
+
+struct Floor {
+    bigtime_t anchor;
+    bigtime_t interval;
+    int32 count;
+    std::vector<bigtime_t> late;
+
+    static status_t Run(void* data)
+    {
+        Floor& floor = *static_cast<Floor*>(data);
+        for (int32 k = 1; k <= floor.count; k++) {
+            bigtime_t due = floor.anchor + k * floor.interval;
+            snooze_until(due, B_SYSTEM_TIMEBASE);
+            floor.late.push_back(system_time() - due);
+        }
+        return B_OK;
+    }
+};
+
+struct Stats {
+    double median, p99, max, drift;
+};
+
+Stats Measure(const std::vector<double>& deviations)
+{
+    const auto median = [](std::vector<double> part) {
+        std::nth_element(part.begin(), part.begin() + part.size() / 2, part.end());
+        return part[part.size() / 2];
+    };
+    size_t edge = std::min<size_t>(100, deviations.size() / 2);
+    double drift = median({deviations.end() - edge, deviations.end()})
+        - median({deviations.begin(), deviations.begin() + edge});
+    std::vector<double> sizes;
+    for (double d : deviations)
+        sizes.push_back(std::fabs(d));
+    std::sort(sizes.begin(), sizes.end());
+    const auto at = [&](double q) { return sizes[size_t(q * double(sizes.size() - 1))]; };
+    return {at(0.5), at(0.99), sizes.back(), drift};
+}
+
+bool Play(int period, int32 speed, int32 steps)
+{
+    Recorder recorder(steps + 16);
+    if (!recorder.Ready()) {
+        std::fprintf(stderr, "the recording client did not start\n");
+        return false;
+    }
+    bigtime_t until = system_time() + 20000000;
+    while (!FindKlangwerk(gMidiProducer) && system_time() < until)
+        snooze(100000);
+    if (gMidiProducer->Consumer() == nullptr) {
+        std::fprintf(stderr, "the song's producer did not link to the recorder\n");
+        return false;
+    }
+    snooze(200000);   // the link shows from the next periods on
+
+    Song* song = new Song;
+    gSong = song;
+    song->Lock();
+    PatternRow row;
+    row.fKey = 36;
+    row.fVelocity = 100;
+    std::fill(row.fNotes.begin(), row.fNotes.end(), kStepNoteOn);
+    BMessage record(kMsgNewRow);
+    row.SaveToMessage(record);
+    song->fPattern->AddPatternRow(record, -1);
+    song->SetSpeed(speed);
+    const bigtime_t interval = kStepTimeBase / speed;
+    Floor floor{system_time(), interval, steps, {}};
+    floor.late.reserve(steps);
+    song->PlayPattern();
+    song->Unlock();
+    const thread_id floorThread = spawn_thread(Floor::Run, "tick floor", kPriority, &floor);
+    resume_thread(floorThread);
+
+    until = system_time() + bigtime_t(steps) * interval * 2 + 10000000;
+    while (recorder.Count() < size_t(steps) && system_time() < until)
+        snooze(50000);
+    status_t ignored;
+    wait_for_thread(floorThread, &ignored);
+    song->PostMessage(kMsgStop);
+    gSong = nullptr;
+    if (song->Lock())
+        song->Quit();
+    std::vector<int64> frames = recorder.Frames();
+    if (frames.size() < size_t(steps)) {
+        std::fprintf(stderr, "period %d, speed %d: only %zu of %d notes arrived\n", period, speed,
+            frames.size(), steps);
+        return false;
+    }
+    frames.resize(steps);
+    const int64 stepFrames = interval * kSampleRate / 1000000;
+    std::vector<double> deviations;
+    for (size_t n = 0; n < frames.size(); n++)
+        deviations.push_back(double(frames[n] - (frames[0] + int64(n) * stepFrames)));
+    std::vector<double> floorLate(floor.late.begin(), floor.late.end());
+    const Stats notes = Measure(deviations);
+    const Stats bare = Measure(floorLate);
+    const double usPerFrame = 1e6 / kSampleRate;
+    std::printf("%6d %5d %6d  %-16s %8.1f %8.1f %8.1f %8.1f\n", period, speed, steps,
+        "notes (frames)", notes.median, notes.p99, notes.max, notes.drift);
+    std::printf("%6s %5s %6s  %-16s %8.1f %8.1f %8.1f %8.1f   (%.1f / %.1f / %.1f frames)\n", "", "",
+        "", "floor (us)", bare.median, bare.p99, bare.max, bare.drift, bare.median / usPerFrame,
+        bare.p99 / usPerFrame, bare.max / usPerFrame);
+    size_t within = std::count_if(deviations.begin(), deviations.end(),
+        [](double d) { return std::fabs(d) <= 1.0; });
+    std::printf("%6s %5s %6s  notes within one frame: %zu of %zu\n", "", "", "", within,
+        deviations.size());
+    return true;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    int32 fastSteps = 10000;
+    int32 slowSteps = 3200;
+    bool busy = false;
+    std::vector<int32> counts;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--busy") == 0)
+            busy = true;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.size() > 0 && counts[0] > 200)
+        fastSteps = counts[0];
+    if (counts.size() > 1 && counts[1] > 200)
+        slowSteps = counts[1];
+
+    int lock = open(kLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+        std::fprintf(stderr, "cannot take %s\n", kLockPath);
+        return 1;
+    }
+    jack_set_error_function(quiet);
+    jack_set_info_function(quiet);
+    setenv("JACK_DEFAULT_SERVER", kServerName, 1);
+
+    std::atomic<bool> stopBusy{false};
+    std::vector<std::thread> loops;
+    if (busy) {
+        for (unsigned i = 0; i < std::thread::hardware_concurrency(); i++)
+            loops.emplace_back([&stopBusy] {
+                while (!stopBusy.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+
+    gMidiProducer = new MIDIProducer;
+    std::printf("output latency %lld us; cores busy: %s\n", (long long)kOutputLatency,
+        busy ? "all" : "none");
+    std::printf("%6s %5s %6s  %-16s %8s %8s %8s %8s\n", "period", "speed", "steps", "path",
+        "median", "p99", "max", "drift");
+    bool ok = true;
+    for (int period : {64, 256}) {
+        Server server(period);
+        if (!server.Ready()) {
+            std::fprintf(stderr, "jackd did not start with period %d\n", period);
+            ok = false;
+            continue;
+        }
+        ok = Play(period, 600, fastSteps) && ok;
+        ok = Play(period, 200, slowSteps) && ok;
+    }
+    gMidiProducer->Disconnect();
+    gMidiProducer->Release();
+    gMidiProducer = nullptr;
+    stopBusy.store(true);
+    for (std::thread& loop : loops)
+        loop.join();
+    return ok ? 0 : 1;
+}

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "RealDisplay.h"
 #include "TestDesktop.h"
 #include "VirtualDesktop.h"
 #include "XwdImage.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr bigtime_t kToolTimeout = 20000000;
-
-bool Installed(const char* program)
-{
-    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -45,7 +41,7 @@ XSession::XSession(std::string display)
 
 bool XSession::ToolsInstalled()
 {
-    return Installed("xdotool") && Installed("xwd");
+    return ToolInstalled("xdotool") && ToolInstalled("xwd");
 }
 
 bool XSession::Run(const std::vector<std::string>& arguments, std::string* output)

@@ -15,56 +15,18 @@
 #include "MenuRenderer.h"
 #include "MenuTestSupport.h"
 #include "PrivateXvfb.h"
+#include "RealDisplay.h"
 #include "SdlBackend.h"
 #include "TempDirectory.h"
 #include "XwdImage.h"
 
 namespace {
 
-// The display server on SDL for the test's span; it stops before the X
-// server does, and the windows go before it.
-class SdlServer {
-public:
-    SdlServer()
-    {
-        DisplayServer::Stop();
-        fStatus = DisplayServer::Start(std::make_unique<SdlBackend>());
-    }
-    ~SdlServer() { DisplayServer::Stop(); }
-    status_t Status() const { return fStatus; }
-
-private:
-    status_t fStatus;
-};
-
-bool Installed(const char* program)
-{
-    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
-}
-
-// Runs an X tool (on $DISPLAY) to its end; false when it could not. Its
-// output goes to `output` when given.
-bool RunTool(const std::vector<std::string>& argv, const std::string& log,
-    std::string* output = nullptr)
-{
-    ChildProcess tool(argv, log);
-    if (!tool.Started()
-        || !TestDesktop::WaitUntil([&] { return !tool.IsRunning(); }, 20000000))
-        return false;
-    if (output != nullptr) {
-        std::ifstream file(log);
-        std::stringstream text;
-        text << file.rdbuf();
-        *output = text.str();
-    }
-    return true;
-}
-
 class MenuOnX : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!PrivateXvfb::IsInstalled() || !Installed("xwd") || !Installed("xdotool"))
+        if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
             GTEST_SKIP() << "Xvfb, xwd or xdotool is missing";
         xvfb = std::make_unique<PrivateXvfb>();
         ASSERT_TRUE(xvfb->IsReady()) << xvfb->Log();

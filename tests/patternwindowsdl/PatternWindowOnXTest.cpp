@@ -19,6 +19,7 @@
 #include "PatternWindow.h"
 #include "PlaybackHarness.h"
 #include "PrivateXvfb.h"
+#include "RealDisplay.h"
 #include "SdlBackend.h"
 #include "TempDirectory.h"
 #include "TestDesktop.h"
@@ -29,38 +30,9 @@ namespace {
 
 constexpr rgb_color kWhite = {255, 255, 255, 255};
 
-// The display server on SDL for the test's span; it stops before the X
-// server does.
-class SdlServer {
-public:
-    SdlServer()
-    {
-        DisplayServer::Stop();
-        fStatus = DisplayServer::Start(std::make_unique<SdlBackend>());
-    }
-    ~SdlServer() { DisplayServer::Stop(); }
-    status_t Status() const { return fStatus; }
-
-private:
-    status_t fStatus;
-};
-
-bool Installed(const char* program)
-{
-    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
-}
-
-bool RunTool(const std::vector<std::string>& argv, const std::string& log)
-{
-    ChildProcess tool(argv, log);
-    if (!tool.Started())
-        return false;
-    return TestDesktop::WaitUntil([&] { return !tool.IsRunning(); }, 20000000);
-}
-
 TEST(PatternWindowOnXTest, ShowsItsRowsAndTakesARealClick)
 {
-    if (!PrivateXvfb::IsInstalled() || !Installed("xwd") || !Installed("xdotool"))
+    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
         GTEST_SKIP() << "Xvfb, xwd or xdotool is missing";
     PrivateXvfb xvfb;
     ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();

@@ -18,6 +18,7 @@
 #include "DisplayServer.h"
 #include "OS.h"
 #include "PrivateXvfb.h"
+#include "RealDisplay.h"
 #include "SdlBackend.h"
 #include "TempDirectory.h"
 #include "TestDesktop.h"
@@ -29,18 +30,6 @@ namespace {
 
 constexpr rgb_color kRed = {220, 30, 40, 255};
 constexpr rgb_color kGreen = {20, 200, 60, 255};
-
-// Keeps the display server on SDL for the test's span; it must stop before
-// the X server does.
-class SdlServer {
-public:
-    SdlServer() { DisplayServer::Stop(); fStatus = DisplayServer::Start(std::make_unique<SdlBackend>()); }
-    ~SdlServer() { DisplayServer::Stop(); }
-    status_t Status() const { return fStatus; }
-
-private:
-    status_t fStatus;
-};
 
 class ClickView : public BView {
 public:
@@ -170,23 +159,9 @@ private:
     BWindow* fWindow;
 };
 
-bool Installed(const char* program)
-{
-    std::string path = std::string("/usr/bin/") + program;
-    return access(path.c_str(), X_OK) == 0;
-}
-
-bool RunTool(const std::vector<std::string>& argv, const std::string& log)
-{
-    ChildProcess tool(argv, log);
-    if (!tool.Started())
-        return false;
-    return TestDesktop::WaitUntil([&] { return !tool.IsRunning(); }, 20000000);
-}
-
 TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
 {
-    if (!PrivateXvfb::IsInstalled() || !Installed("xwd") || !Installed("xdotool"))
+    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
         GTEST_SKIP() << "Xvfb, xwd or xdotool is missing (apt-get install xvfb x11-apps xdotool)";
     PrivateXvfb xvfb;
     ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
@@ -241,7 +216,7 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
 // the Shift pressed before a capital carries no character of its own.
 TEST(SdlBackendTest, RealTypingGivesEachCharacterOnce)
 {
-    if (!PrivateXvfb::IsInstalled() || !Installed("xdotool"))
+    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing (apt-get install xvfb xdotool)";
     PrivateXvfb xvfb;
     ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();

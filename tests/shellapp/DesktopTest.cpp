@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "RealDisplay.h"
 #include "Roster.h"
 #include "DesktopIntegration.h"
 #include "ShellTestSupport.h"
@@ -16,12 +17,7 @@ using namespace shell_test;
 
 namespace {
 
-bool Installed(const char* program)
-{
-    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
-}
-
-std::string RunTool(const std::vector<std::string>& argv, const std::string& log)
+std::string ToolOutput(const std::vector<std::string>& argv, const std::string& log)
 {
     ChildProcess tool(argv, log);
     if (!tool.Started() || !WaitFor([&] { return !tool.IsRunning(); }))
@@ -48,8 +44,8 @@ TEST(Desktop, FirstStartInstallsEntryTypeIconsAndDefaultForTheUser)
     EXPECT_NE(entry.find("Exec=\"" + executable + "\" %F\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=application/x-tamborix-song;"), std::string::npos);
     EXPECT_NE(entry.find("X-Application-Signature=application/x-vnd.kelvan-tamborix"), std::string::npos);
-    if (Installed("desktop-file-validate")) {
-        EXPECT_EQ(RunTool({"desktop-file-validate", folders / "data/applications/tamborix.desktop"},
+    if (ToolInstalled("desktop-file-validate")) {
+        EXPECT_EQ(ToolOutput({"desktop-file-validate", folders / "data/applications/tamborix.desktop"},
                       folders / "validate.log"), "");
     }
     EXPECT_NE(ReadFile(folders / "data/mime/packages/tamborix.xml").find("<comment>Tamborix Song</comment>"),
@@ -83,8 +79,8 @@ TEST(Desktop, FirstStartInstallsEntryTypeIconsAndDefaultForTheUser)
     std::vector<std::string> command;
     ASSERT_EQ(be_roster->FindApp(kAppSignature, &command), B_OK);
     EXPECT_EQ(command, std::vector<std::string>{odd});
-    if (Installed("desktop-file-validate")) {
-        EXPECT_EQ(RunTool({"desktop-file-validate", folders / "data/applications/tamborix.desktop"},
+    if (ToolInstalled("desktop-file-validate")) {
+        EXPECT_EQ(ToolOutput({"desktop-file-validate", folders / "data/applications/tamborix.desktop"},
                       folders / "validate.log"), "");
     }
 }
@@ -124,7 +120,7 @@ TEST(Desktop, WhatTheSystemOrTheUserSetStaysAsItIs)
 
 TEST(Desktop, SongFilesAreRecognisedByTheirContent)
 {
-    if (!Installed("update-mime-database") || !Installed("gio"))
+    if (!ToolInstalled("update-mime-database") || !ToolInstalled("gio"))
         GTEST_SKIP() << "shared-mime-info or GIO's tool is missing";
     UserFolders folders;
     ASSERT_TRUE(DesktopIntegration::InstallMimePackage());
@@ -146,7 +142,7 @@ TEST(Desktop, SongFilesAreRecognisedByTheirContent)
     }
     ScopedEnvironment dirs("XDG_DATA_DIRS", folders / "system:/usr/share");
     const auto typeOf = [&](const std::string& path) {
-        const std::string info = RunTool({"gio", "info", "-a", "standard::content-type", path}, folders / "gio.log");
+        const std::string info = ToolOutput({"gio", "info", "-a", "standard::content-type", path}, folders / "gio.log");
         const size_t at = info.find("standard::content-type: ");
         return at == std::string::npos ? info : info.substr(at + 24, info.find('\n', at) - at - 24);
     };

@@ -19,6 +19,7 @@
 #include "MessageFile.h"
 #include "OS.h"
 #include "PrivateXvfb.h"
+#include "RealDisplay.h"
 #include "Roster.h"
 #include "SignatureMessenger.h"
 #include "Song.h"
@@ -32,11 +33,6 @@ namespace {
 constexpr bigtime_t kPatience = 30000000;
 const std::string kProgram = std::string(TBX_BINARY_DIR) + "/Tamborix";
 
-bool Installed(const char* program)
-{
-    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path);
@@ -46,7 +42,7 @@ std::string ReadFile(const std::string& path)
 }
 
 // Runs a tool to its end; its output is answered.
-std::string RunTool(const std::vector<std::string>& argv, const std::string& log)
+std::string ToolOutput(const std::vector<std::string>& argv, const std::string& log)
 {
     ChildProcess tool(argv, log);
     if (!tool.Started() || !TestDesktop::WaitUntil([&] { return !tool.IsRunning(); }, kPatience))
@@ -65,7 +61,7 @@ std::string MakeFolder(const TempDirectory& temp, const std::string& name)
 
 TEST(RealRun, ProgramStartsOpensItsSongHandsOverASecondStartAndQuits)
 {
-    if (!PrivateXvfb::IsInstalled() || !Installed("xwd") || !Installed("xdotool"))
+    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
         GTEST_SKIP() << "Xvfb, xwd or xdotool is missing";
     if (access(kProgram.c_str(), X_OK) != 0)
         GTEST_SKIP() << "the program is not built";
@@ -103,12 +99,12 @@ TEST(RealRun, ProgramStartsOpensItsSongHandsOverASecondStartAndQuits)
     // window's title.
     for (const std::string& title : std::vector<std::string>{"Drumset", "Pattern", "Song:  " + song}) {
         EXPECT_TRUE(TestDesktop::WaitUntil([&] {
-            return !RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
+            return !ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
                        temp / "search.log").empty();
         }, kPatience)) << title;
     }
     TestImage screen;
-    ASSERT_FALSE(RunTool({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out", temp / "root.xwd"},
+    ASSERT_FALSE(ToolOutput({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out", temp / "root.xwd"},
                      temp / "xwd.log")
                      .empty() && !std::filesystem::exists(temp / "root.xwd"));
     if (ReadXwdImage(temp / "root.xwd", &screen))
@@ -127,7 +123,7 @@ TEST(RealRun, ProgramStartsOpensItsSongHandsOverASecondStartAndQuits)
         temp / "third.log");
     EXPECT_TRUE(TestDesktop::WaitUntil([&] { return !third.IsRunning(); }, kPatience));
     EXPECT_TRUE(TestDesktop::WaitUntil([&] {
-        return !RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Song:  " + other + "$"},
+        return !ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "^Song:  " + other + "$"},
                    temp / "search.log").empty();
     }, kPatience)) << "the handed-over song was not opened";
     EXPECT_TRUE(program.IsRunning());

@@ -18,6 +18,7 @@
 #include "PlayListField.h"
 #include "Prefs.h"
 #include "PrivateXvfb.h"
+#include "RealDisplay.h"
 #include "SdlBackend.h"
 #include "SongWindow.h"
 #include "TempDirectory.h"
@@ -26,33 +27,6 @@
 #include "XwdImage.h"
 
 namespace {
-
-// The display server on SDL for the test's span; it stops before the X
-// server does.
-class SdlServer {
-public:
-    SdlServer()
-    {
-        DisplayServer::Stop();
-        fStatus = DisplayServer::Start(std::make_unique<SdlBackend>());
-    }
-    ~SdlServer() { DisplayServer::Stop(); }
-    status_t Status() const { return fStatus; }
-
-private:
-    status_t fStatus;
-};
-
-bool Installed(const char* program)
-{
-    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
-}
-
-bool RunTool(const std::vector<std::string>& argv, const std::string& log)
-{
-    ChildProcess tool(argv, log);
-    return tool.Started() && TestDesktop::WaitUntil([&] { return !tool.IsRunning(); }, 20000000);
-}
 
 // The application behind the window, run in a thread of its own; quits the
 // window before it goes.
@@ -83,7 +57,7 @@ private:
 
 TEST(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
 {
-    if (!PrivateXvfb::IsInstalled() || !Installed("xwd") || !Installed("xdotool"))
+    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
         GTEST_SKIP() << "Xvfb, xwd or xdotool is missing";
     PrivateXvfb xvfb;
     ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();

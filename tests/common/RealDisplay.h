@@ -1,0 +1,31 @@
+#pragma once
+// For tests on a real X server (a PrivateXvfb): the display server on the
+// SDL backend for a scope, and the X tools (xdotool, xwd) run to their end.
+
+#include <string>
+#include <vector>
+
+#include "SupportDefs.h"
+
+// The display server on SDL for the test's span; it stops before the X
+// server does, so declare it after the PrivateXvfb.
+class SdlServer {
+public:
+    SdlServer();
+    ~SdlServer();
+    SdlServer(const SdlServer&) = delete;
+    SdlServer& operator=(const SdlServer&) = delete;
+    status_t Status() const { return fStatus; }
+
+private:
+    status_t fStatus;
+};
+
+// Whether /usr/bin has the program.
+bool ToolInstalled(const char* program);
+
+// Runs a tool to its end (bounded); false when it could not be run or did
+// not end. Its output (standard output and error, which go to `log`) comes
+// back in `output` when given.
+bool RunTool(const std::vector<std::string>& argv, const std::string& log,
+    std::string* output = nullptr);

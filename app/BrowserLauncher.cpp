@@ -1,16 +1,12 @@
 #include "BrowserLauncher.h"
 
 #include <gio/gio.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <thread>
 
-extern char** environ;
+#include "DetachedProcess.h"
 
 namespace {
 
@@ -126,25 +122,5 @@ status_t BrowserLauncher::Spawn(const std::vector<std::string>& command)
         if (words[0].empty())
             return B_ENTRY_NOT_FOUND;
     }
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    pid_t child = -1;
-    const int error = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0)
-        return status_from_errno(error);
-    std::thread([child] {
-        int ignored;
-        while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return B_OK;
+    return start_detached_process(words);
 }

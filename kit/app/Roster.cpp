@@ -2,26 +2,21 @@
 
 #include <dirent.h>
 #include <glib.h>
-#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include "AppSocket.h"
 #include "Application.h"
+#include "DetachedProcess.h"
 #include "EntryRef.h"
 #include "File.h"
 #include "NodeInfo.h"
 #include "StorageDefs.h"
-
-extern char** environ;
 
 namespace {
 
@@ -260,29 +255,7 @@ status_t BRoster::Launch(const char* signature, const std::vector<std::string>& 
     if (const status_t status = FindApp(signature, &command); status != B_OK)
         return status;
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : command)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    pid_t child = -1;
-    const int error = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0)
-        return status_from_errno(error);
-    // The program runs on its own; someone must still collect its end.
-    std::thread([child] {
-        int ignored;
-        while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return B_OK;
+    return start_detached_process(command);
 }
 
 status_t BRoster::AddToRecentDocuments(const entry_ref* document, const char* signature) const

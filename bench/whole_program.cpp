@@ -1,0 +1,297 @@
+// The whole program, measured as a user runs it: the real Tamborix (which
+// starts the real Klangwerk) on a private X server with the SDL backend and a
+// private JACK server, in a fresh home, playing a three-row rock beat at
+// 600 beats a minute with its three windows shown:
+// - CPU share and resident size of Tamborix and of Klangwerk over 30 s of
+//   playing, and beside them, in the same run, a bare fluidsynth on the same
+//   soundfont and server taking the same notes;
+// - start-up, from the start of the process to its three windows on the
+//   X screen, with that song remembered (median of several starts).
+// Run by hand: bench_whole_program.
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <MidiConsumer.h>
+#include <MidiRoster.h>
+
+#include "ChildProcess.h"
+#include "MIDIProducer.h"
+#include "OS.h"
+#include "PatternRow.h"
+#include "Prefs.h"
+#include "PrivateJack.h"
+#include "PrivateSynth.h"
+#include "PrivateXvfb.h"
+#include "ProgramGeometry.h"
+#include "SongFile.h"
+#include "TempDirectory.h"
+#include "TestDesktop.h"
+#include "TestSong.h"
+#include "XSession.h"
+
+namespace {
+
+constexpr bigtime_t kSpan = 30000000;
+constexpr int kStarts = 7;
+constexpr int32 kSpeed = 600;
+// The beat in cells of four steps: bass drum, snare, closed hi-hat.
+struct Row {
+    int8 key;
+    std::vector<int> cells;
+};
+const std::vector<Row> kBeat = {
+    {36, {0, 8}}, {38, {4, 12}}, {42, {0, 2, 4, 6, 8, 10, 12}}};
+
+struct Usage {
+    double residentKiB = 0;
+    double cpuSeconds = 0;
+};
+
+Usage usage_of(pid_t pid)
+{
+    Usage usage;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            usage.residentKiB = std::stod(line.substr(6));
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return usage;
+    std::istringstream fields(text.substr(close + 2));
+    std::vector<std::string> values;
+    for (std::string value; fields >> value;)
+        values.push_back(value);
+    if (values.size() > 13)
+        usage.cpuSeconds = (std::stod(values[11]) + std::stod(values[12]))
+            / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return usage;
+}
+
+pid_t pid_of(const std::string& name, const std::string& home)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename();
+        if (id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command != name)
+            continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+        if (text.find("HOME=" + home + '\0') != std::string::npos)
+            return static_cast<pid_t>(std::stoi(id));
+    }
+    return -1;
+}
+
+bool write_beat(const std::string& path)
+{
+    TestSong song;
+    {
+        SongLocker lock(*song);
+        for (size_t row = 0; row < kBeat.size(); row++) {
+            BMessage record = MakeRowRecord(kBeat[row].key, 100);
+            for (int cell : kBeat[row].cells)
+                record.ReplaceInt8("note", cell * 4, 1);
+            song->fPattern->AddPatternRow(record, static_cast<int32>(row));
+        }
+        song->SetSpeed(kSpeed);
+    }
+    return WriteSongFile(*song, path.c_str()) == B_OK;
+}
+
+MIDIProducer* link_to(const char* name)
+{
+    auto* producer = new MIDIProducer;
+    const bigtime_t deadline = system_time() + 20000000;
+    while (system_time() < deadline) {
+        int32 id = 0;
+        while (BMidiConsumer* consumer = BMidiRoster::NextConsumer(&id)) {
+            const bool match = std::string(consumer->Name()) == name;
+            if (match && producer->Connect(consumer) == B_OK) {
+                consumer->Release();
+                return producer;
+            }
+            consumer->Release();
+        }
+        snooze(100000);
+    }
+    return producer;
+}
+
+// The beat's notes as the song sends them, one step after the other.
+void play_beat(MIDIProducer* producer, bigtime_t span)
+{
+    const bigtime_t step = 3750000 / kSpeed;
+    bigtime_t next = system_time();
+    const bigtime_t end = next + span;
+    for (int32 index = 0; next < end; index = (index + 1) % 256) {
+        for (const Row& row : kBeat)
+            if (index % 4 == 0
+                && std::find(row.cells.begin(), row.cells.end(), index / 4) != row.cells.end()) {
+                producer->SprayNoteOff(10, row.key, 100, next);
+                producer->SprayNoteOn(10, row.key, 100, next);
+            }
+        next += step;
+        snooze_until(next, B_SYSTEM_TIMEBASE);
+    }
+}
+
+// A fresh home with its folders in the environment, for one run.
+class FreshHome {
+public:
+    FreshHome()
+    {
+        mkdir((fHome / "run").c_str(), 0700);
+        fScopes.push_back(std::make_unique<ScopedEnvironment>("HOME", fHome.Path()));
+        fScopes.push_back(std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", fHome / "run"));
+        fScopes.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", fHome / ".config"));
+        fScopes.push_back(
+            std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", fHome / ".local/share"));
+    }
+    const TempDirectory& Folder() const { return fHome; }
+
+private:
+    TempDirectory fHome;
+    std::vector<std::unique_ptr<ScopedEnvironment>> fScopes;
+};
+
+const std::string kProgram = std::string(TBX_BINARY_DIR) + "/Tamborix";
+
+void BM_WholeProgramPlaying(benchmark::State& state)
+{
+    PrivateXvfb xvfb;
+    PrivateJack jack;
+    if (!xvfb.IsReady() || !jack.IsReady() || !XSession::ToolsInstalled()) {
+        state.SkipWithError("Xvfb, JACK or the X tools are missing");
+        return;
+    }
+    FreshHome home;
+    ScopedEnvironment display("DISPLAY", xvfb.Display());
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
+    XSession x(xvfb.Display());
+    const std::string song = home.Folder() / "Rock beat";
+    if (!write_beat(song)) {
+        state.SkipWithError("the song could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        ChildProcess program({kProgram, song}, home.Folder() / "tamborix.log");
+        ProgramGeometry geometry;
+        if (!x.WaitForWindow("^Pattern$", &geometry.pattern, 20000)
+            || !x.WaitForWindow("^Song", &geometry.song, 20000)
+            || !x.WaitForWindow("^Drumset$", &geometry.drumset, 20000)
+            || !jack.WaitForPorts({"Klangwerk:midi_00"}, 20000)) {
+            state.SkipWithError("the program did not come up");
+            return;
+        }
+        const pid_t tamborix = program.Pid();
+        const pid_t klangwerk = pid_of("Klangwerk", home.Folder().Path());
+        // Enter in the Pattern window: the beat plays in a loop.
+        x.Click(geometry.QuietSpot(geometry.pattern));
+        x.Key("Return");
+        const Usage t0 = usage_of(tamborix);
+        const Usage k0 = usage_of(klangwerk);
+        const bigtime_t begin = system_time();
+        snooze(kSpan);
+        const double seconds = (system_time() - begin) / 1e6;
+        const Usage t1 = usage_of(tamborix);
+        const Usage k1 = usage_of(klangwerk);
+        x.Key("Return");
+
+        PrivateSynth bare(jack, "bare-fluidsynth");
+        MIDIProducer* toBare = link_to("bare-fluidsynth");
+        const Usage b0 = usage_of(bare.Pid());
+        const bigtime_t bareBegin = system_time();
+        play_beat(toBare, kSpan);
+        const double bareSeconds = (system_time() - bareBegin) / 1e6;
+        const Usage b1 = usage_of(bare.Pid());
+        toBare->Release();
+
+        state.counters["tamborix_cpu_pct"] = 100 * (t1.cpuSeconds - t0.cpuSeconds) / seconds;
+        state.counters["tamborix_rss_MiB"] = t1.residentKiB / 1024;
+        state.counters["klangwerk_cpu_pct"] = 100 * (k1.cpuSeconds - k0.cpuSeconds) / seconds;
+        state.counters["klangwerk_rss_MiB"] = k1.residentKiB / 1024;
+        state.counters["fluidsynth_cpu_pct"] = 100 * (b1.cpuSeconds - b0.cpuSeconds) / bareSeconds;
+        state.counters["fluidsynth_rss_MiB"] = b1.residentKiB / 1024;
+        program.Stop();
+        if (klangwerk > 0)
+            kill(klangwerk, SIGTERM);
+    }
+}
+BENCHMARK(BM_WholeProgramPlaying)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_StartUpWithTheSongRemembered(benchmark::State& state)
+{
+    PrivateXvfb xvfb;
+    PrivateJack jack;
+    if (!xvfb.IsReady() || !jack.IsReady() || !XSession::ToolsInstalled()) {
+        state.SkipWithError("Xvfb, JACK or the X tools are missing");
+        return;
+    }
+    FreshHome home;
+    ScopedEnvironment display("DISPLAY", xvfb.Display());
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
+    XSession x(xvfb.Display());
+    const std::string song = home.Folder() / "Rock beat";
+    write_beat(song);
+    gPrefs.Lock();
+    gPrefs.MakeEmpty();
+    gPrefs.AddString("currentsong", song.c_str());
+    gPrefs.Unlock();
+    gPrefs.Save();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const bigtime_t begin = system_time();
+        ChildProcess program({kProgram}, home.Folder() / "tamborix.log");
+        BRect frame;
+        // Three rows: the remembered song is open when the Pattern window
+        // has its height for them.
+        const bool up = TestDesktop::WaitUntil(
+            [&] {
+                ProgramGeometry geometry;
+                return x.WindowFrame("^Drumset$", &geometry.drumset)
+                    && x.WindowFrame("^Song", &geometry.song)
+                    && x.WindowFrame("^Pattern$", &geometry.pattern)
+                    && geometry.PatternRows() == 3;
+            },
+            20000000);
+        const bigtime_t took = system_time() - begin;
+        if (!up) {
+            state.SkipWithError("the program did not come up");
+            return;
+        }
+        times.push_back(took / 1000.0);
+        state.SetIterationTime(took / 1e6);
+        x.Key("ctrl+q");
+        program.Stop();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    if (pid_t klangwerk = pid_of("Klangwerk", home.Folder().Path()); klangwerk > 0)
+        kill(klangwerk, SIGTERM);
+}
+BENCHMARK(BM_StartUpWithTheSongRemembered)->Iterations(kStarts)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}   // namespace
+
+BENCHMARK_MAIN();

@@ -17,28 +17,12 @@
 #include "RowDragWindow.h"
 #include "Skala.h"
 #include "Song.h"
+#include "SongLock.h"
 #include "Window.h"
 
 namespace {
 
 constexpr int8 kDefaultVelocity = 100;
-
-// Holds the song's lock for a scope; IsLocked() is false without a song.
-class SongLock {
-public:
-    SongLock() : fLocked(gSong != nullptr && gSong->Lock()) {}
-    ~SongLock()
-    {
-        if (fLocked)
-            gSong->Unlock();
-    }
-    SongLock(const SongLock&) = delete;
-    SongLock& operator=(const SongLock&) = delete;
-    bool IsLocked() const { return fLocked; }
-
-private:
-    bool fLocked;
-};
 
 }   // namespace
 

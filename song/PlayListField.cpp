@@ -11,6 +11,7 @@
 #include "MessageRunner.h"
 #include "Messenger.h"
 #include "Song.h"
+#include "SongLock.h"
 #include "SongToolBar.h"
 #include "Window.h"
 
@@ -35,23 +36,6 @@ std::string image_name(int32 number, bool active)
         return active ? "nr_leer_active" : "nr_leer";
     return std::to_string(number) + (active ? "_active" : "_normal");
 }
-
-// Holds gSong's lock for a scope; every access of the song goes through it.
-class SongLock {
-public:
-    SongLock() : fLocked(gSong != nullptr && gSong->Lock()) {}
-    ~SongLock()
-    {
-        if (fLocked)
-            gSong->Unlock();
-    }
-    SongLock(const SongLock&) = delete;
-    SongLock& operator=(const SongLock&) = delete;
-    explicit operator bool() const { return fLocked; }
-
-private:
-    bool fLocked;
-};
 
 // The image index for a playlist value: 0 for an empty entry (and for any
 // value that names no pattern), n for pattern n - 1.

@@ -155,46 +155,64 @@ void play_beat(MIDIProducer* producer, bigtime_t span)
     }
 }
 
-// A fresh home with its folders in the environment, for one run.
-class FreshHome {
+// Everything one run needs: a private X server and JACK server, a fresh
+// home with its folders in the environment, the hands and eyes on the X
+// server, and the beat's song file in the home.
+class Session {
 public:
-    FreshHome()
+    Session() : fX(fXvfb.Display())
     {
         mkdir((fHome / "run").c_str(), 0700);
-        fScopes.push_back(std::make_unique<ScopedEnvironment>("HOME", fHome.Path()));
-        fScopes.push_back(std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", fHome / "run"));
-        fScopes.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", fHome / ".config"));
-        fScopes.push_back(
-            std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", fHome / ".local/share"));
+        Set("HOME", fHome.Path());
+        Set("XDG_RUNTIME_DIR", fHome / "run");
+        Set("XDG_CONFIG_HOME", fHome / ".config");
+        Set("XDG_DATA_HOME", fHome / ".local/share");
+        Set("DISPLAY", fXvfb.Display());
+        Set("SDL_VIDEODRIVER", "x11");
     }
-    const TempDirectory& Folder() const { return fHome; }
+
+    // Empty when the session can run; else what is missing.
+    std::string Problem()
+    {
+        if (!fXvfb.IsReady() || !fJack.IsReady() || !XSession::ToolsInstalled())
+            return "Xvfb, JACK or the X tools are missing";
+        if (!write_beat(Song()))
+            return "the song could not be written";
+        return {};
+    }
+
+    std::string Song() const { return fHome / "Rock beat"; }
+    const TempDirectory& Home() const { return fHome; }
+    const PrivateJack& Jack() const { return fJack; }
+    XSession& X() { return fX; }
 
 private:
+    void Set(const char* name, const std::string& value)
+    {
+        fScopes.push_back(std::make_unique<ScopedEnvironment>(name, value));
+    }
+
+    PrivateXvfb fXvfb;
+    PrivateJack fJack;
     TempDirectory fHome;
     std::vector<std::unique_ptr<ScopedEnvironment>> fScopes;
+    XSession fX;
 };
 
 const std::string kProgram = std::string(TBX_BINARY_DIR) + "/Tamborix";
 
 void BM_WholeProgramPlaying(benchmark::State& state)
 {
-    PrivateXvfb xvfb;
-    PrivateJack jack;
-    if (!xvfb.IsReady() || !jack.IsReady() || !XSession::ToolsInstalled()) {
-        state.SkipWithError("Xvfb, JACK or the X tools are missing");
+    Session session;
+    if (const std::string problem = session.Problem(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
-    FreshHome home;
-    ScopedEnvironment display("DISPLAY", xvfb.Display());
-    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
-    XSession x(xvfb.Display());
-    const std::string song = home.Folder() / "Rock beat";
-    if (!write_beat(song)) {
-        state.SkipWithError("the song could not be written");
-        return;
-    }
+    XSession& x = session.X();
+    const PrivateJack& jack = session.Jack();
+    const std::string song = session.Song();
     for (auto _ : state) {
-        ChildProcess program({kProgram, song}, home.Folder() / "tamborix.log");
+        ChildProcess program({kProgram, song}, session.Home() / "tamborix.log");
         ProgramGeometry geometry;
         if (!x.WaitForWindow("^Pattern$", &geometry.pattern, 20000)
             || !x.WaitForWindow("^Song", &geometry.song, 20000)
@@ -204,7 +222,7 @@ void BM_WholeProgramPlaying(benchmark::State& state)
             return;
         }
         const pid_t tamborix = program.Pid();
-        const pid_t klangwerk = pid_of("Klangwerk", home.Folder().Path());
+        const pid_t klangwerk = pid_of("Klangwerk", session.Home().Path());
         // Enter in the Pattern window: the beat plays in a loop.
         x.Click(geometry.QuietSpot(geometry.pattern));
         x.Key("Return");
@@ -241,18 +259,13 @@ BENCHMARK(BM_WholeProgramPlaying)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_StartUpWithTheSongRemembered(benchmark::State& state)
 {
-    PrivateXvfb xvfb;
-    PrivateJack jack;
-    if (!xvfb.IsReady() || !jack.IsReady() || !XSession::ToolsInstalled()) {
-        state.SkipWithError("Xvfb, JACK or the X tools are missing");
+    Session session;
+    if (const std::string problem = session.Problem(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
-    FreshHome home;
-    ScopedEnvironment display("DISPLAY", xvfb.Display());
-    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
-    XSession x(xvfb.Display());
-    const std::string song = home.Folder() / "Rock beat";
-    write_beat(song);
+    XSession& x = session.X();
+    const std::string song = session.Song();
     gPrefs.Lock();
     gPrefs.MakeEmpty();
     gPrefs.AddString("currentsong", song.c_str());
@@ -261,7 +274,7 @@ void BM_StartUpWithTheSongRemembered(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const bigtime_t begin = system_time();
-        ChildProcess program({kProgram}, home.Folder() / "tamborix.log");
+        ChildProcess program({kProgram}, session.Home() / "tamborix.log");
         BRect frame;
         // Three rows: the remembered song is open when the Pattern window
         // has its height for them.
@@ -286,7 +299,7 @@ void BM_StartUpWithTheSongRemembered(benchmark::State& state)
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
-    if (pid_t klangwerk = pid_of("Klangwerk", home.Folder().Path()); klangwerk > 0)
+    if (pid_t klangwerk = pid_of("Klangwerk", session.Home().Path()); klangwerk > 0)
         kill(klangwerk, SIGTERM);
 }
 BENCHMARK(BM_StartUpWithTheSongRemembered)->Iterations(kStarts)->UseManualTime()

@@ -46,3 +46,22 @@ bool RunTool(const std::vector<std::string>& argv, const std::string& log, std::
     }
     return true;
 }
+
+void RealDisplayTest::SetUp()
+{
+    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
+        GTEST_SKIP() << "Xvfb, xwd or xdotool is missing (apt-get install xvfb x11-apps xdotool)";
+    fXvfb = std::make_unique<PrivateXvfb>();
+    ASSERT_TRUE(fXvfb->IsReady()) << fXvfb->Log();
+    fEnvironment.push_back(std::make_unique<ScopedEnvironment>("DISPLAY", fXvfb->Display()));
+    fEnvironment.push_back(std::make_unique<ScopedEnvironment>("SDL_VIDEODRIVER", "x11"));
+    fServer = std::make_unique<SdlServer>();
+    ASSERT_EQ(fServer->Status(), B_OK);
+}
+
+void RealDisplayTest::TearDown()
+{
+    fServer.reset();
+    fEnvironment.clear();
+    fXvfb.reset();
+}

@@ -30,17 +30,10 @@ namespace {
 
 constexpr rgb_color kWhite = {255, 255, 255, 255};
 
-TEST(PatternWindowOnXTest, ShowsItsRowsAndTakesARealClick)
+class PatternWindowOnXTest : public RealDisplayTest {};
+
+TEST_F(PatternWindowOnXTest, ShowsItsRowsAndTakesARealClick)
 {
-    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
-        GTEST_SKIP() << "Xvfb, xwd or xdotool is missing";
-    PrivateXvfb xvfb;
-    ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
-    ScopedEnvironment display("DISPLAY", xvfb.Display());
-    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
-    TempDirectory directory;
-    SdlServer server;
-    ASSERT_EQ(server.Status(), B_OK);
 
     TestSong song;
     CapturedMidi midi;
@@ -78,15 +71,15 @@ TEST(PatternWindowOnXTest, ShowsItsRowsAndTakesARealClick)
     const BRect inner(gridOnScreen.left + 3, gridOnScreen.top + 3, gridOnScreen.left + 6,
         gridOnScreen.bottom - 3);
     EXPECT_TRUE(TestDesktop::WaitUntil([&] {
-        return RunTool({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out",
-                           directory / "root.xwd"}, directory / "xwd.log")
-            && ReadXwdImage(directory / "root.xwd", &screen)
+        return RunTool({"xwd", "-root", "-silent", "-display", Display(), "-out",
+                           Folder() / "root.xwd"}, Folder() / "xwd.log")
+            && ReadXwdImage(Folder() / "root.xwd", &screen)
             && screen.CountColor(kWhite, inner) == 4 * static_cast<int32>(inner.Height() + 1);
     }, 10000000)) << "the grid is not on the X screen";
 
     midi.Take();
     ASSERT_TRUE(RunTool({"xdotool", "mousemove", "--sync", std::to_string(int(cell.x)),
-        std::to_string(int(cell.y)), "click", "1"}, directory / "xdotool.log"));
+        std::to_string(int(cell.y)), "click", "1"}, Folder() / "xdotool.log"));
     ASSERT_TRUE(TestDesktop::WaitUntil([&] {
         SongLocker lock(*song);
         return song->fPattern->ItemAt(0)->fNotes[48] == 1;
@@ -96,9 +89,9 @@ TEST(PatternWindowOnXTest, ShowsItsRowsAndTakesARealClick)
     // The note's symbol reaches the X screen: the cell is no longer white.
     const BRect symbol(cell.x - 4, gridOnScreen.top + 5, cell.x + 4, gridOnScreen.top + 12);
     EXPECT_TRUE(TestDesktop::WaitUntil([&] {
-        return RunTool({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out",
-                           directory / "root.xwd"}, directory / "xwd.log")
-            && ReadXwdImage(directory / "root.xwd", &screen)
+        return RunTool({"xwd", "-root", "-silent", "-display", Display(), "-out",
+                           Folder() / "root.xwd"}, Folder() / "xwd.log")
+            && ReadXwdImage(Folder() / "root.xwd", &screen)
             && screen.CountColor(kWhite, symbol) < 20;
     }, 10000000)) << "the note is not on the X screen";
 

@@ -159,17 +159,10 @@ private:
     BWindow* fWindow;
 };
 
-TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
+class SdlBackendTest : public RealDisplayTest {};
+
+TEST_F(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
 {
-    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
-        GTEST_SKIP() << "Xvfb, xwd or xdotool is missing (apt-get install xvfb x11-apps xdotool)";
-    PrivateXvfb xvfb;
-    ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
-    ScopedEnvironment display("DISPLAY", xvfb.Display());
-    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
-    TempDirectory directory;
-    SdlServer server;
-    ASSERT_EQ(server.Status(), B_OK);
     ASSERT_STREQ(DisplayServer::Get().BackendName(), "sdl");
 
     auto* window = new BWindow(BRect(100, 80, 299, 199), "Real", B_TITLED_WINDOW, 0);
@@ -186,11 +179,11 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
     TestImage screen;
     bool shown = TestDesktop::WaitUntil(
         [&] {
-            if (!RunTool({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out",
-                             directory / "root.xwd"},
-                    directory / "xwd.log"))
+            if (!RunTool({"xwd", "-root", "-silent", "-display", Display(), "-out",
+                             Folder() / "root.xwd"},
+                    Folder() / "xwd.log"))
                 return false;
-            return ReadXwd(directory / "root.xwd", &screen)
+            return ReadXwd(Folder() / "root.xwd", &screen)
                 && screen.CountColor(kGreen, BRect(120, 110, 219, 169)) == 100 * 60 - 100;
         },
         10000000);
@@ -205,7 +198,7 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
 
     // A real click through the X server.
     ASSERT_TRUE(RunTool({"xdotool", "mousemove", "--sync", "155", "127", "click", "1"},
-        directory / "xdotool.log"));
+        Folder() / "xdotool.log"));
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return !view->Downs().empty(); }))
         << "no B_MOUSE_DOWN arrived";
     EXPECT_EQ(view->Downs()[0], BPoint(155 - 120, 127 - 110));
@@ -214,17 +207,8 @@ TEST(SdlBackendTest, RealWindowShowsItsDrawingAndTakesARealClick)
 
 // Text typed on a real keyboard arrives once per key, capitals included:
 // the Shift pressed before a capital carries no character of its own.
-TEST(SdlBackendTest, RealTypingGivesEachCharacterOnce)
+TEST_F(SdlBackendTest, RealTypingGivesEachCharacterOnce)
 {
-    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is missing (apt-get install xvfb xdotool)";
-    PrivateXvfb xvfb;
-    ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
-    ScopedEnvironment display("DISPLAY", xvfb.Display());
-    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
-    TempDirectory directory;
-    SdlServer server;
-    ASSERT_EQ(server.Status(), B_OK);
 
     auto* window = new BWindow(BRect(100, 80, 299, 199), "Typing", B_TITLED_WINDOW, 0);
     auto* view = new TypingView(window->Bounds());
@@ -234,11 +218,11 @@ TEST(SdlBackendTest, RealTypingGivesEachCharacterOnce)
     // Keys go to the window under the pointer on a bare X server.
     ASSERT_TRUE(RunTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Typing$",
                             "mousemove", "--sync", "150", "120", "click", "1"},
-        directory / "xdotool.log"));
+        Folder() / "xdotool.log"));
     ASSERT_TRUE(RunTool({"xdotool", "type", "--delay", "30", "First Beat!"},
-        directory / "xdotool.log"));
+        Folder() / "xdotool.log"));
     // A last key marks the end: whatever the keys before it gave has come.
-    ASSERT_TRUE(RunTool({"xdotool", "type", "#"}, directory / "xdotool.log"));
+    ASSERT_TRUE(RunTool({"xdotool", "type", "#"}, Folder() / "xdotool.log"));
     EXPECT_TRUE(TestDesktop::WaitUntil(
         [&] { const std::string t = view->Typed(); return !t.empty() && t.back() == '#'; },
         10000000));

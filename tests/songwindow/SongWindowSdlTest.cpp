@@ -55,17 +55,10 @@ private:
     BWindow* fWindow = nullptr;
 };
 
-TEST(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
+class SongWindowSdlTest : public RealDisplayTest {};
+
+TEST_F(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
 {
-    if (!PrivateXvfb::IsInstalled() || !ToolInstalled("xwd") || !ToolInstalled("xdotool"))
-        GTEST_SKIP() << "Xvfb, xwd or xdotool is missing";
-    PrivateXvfb xvfb;
-    ASSERT_TRUE(xvfb.IsReady()) << xvfb.Log();
-    ScopedEnvironment display("DISPLAY", xvfb.Display());
-    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
-    TempDirectory directory;
-    SdlServer server;
-    ASSERT_EQ(server.Status(), B_OK);
     gPrefs.Lock();
     gPrefs.RemoveName("songwindow_frame");
     gPrefs.Unlock();
@@ -108,10 +101,10 @@ TEST(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
     TestImage screen;
     bool shown = TestDesktop::WaitUntil(
         [&] {
-            return RunTool({"xwd", "-root", "-silent", "-display", xvfb.Display(), "-out",
-                               directory / "root.xwd"},
-                       directory / "xwd.log")
-                && ReadXwdImage(directory / "root.xwd", &screen) && matches(screen);
+            return RunTool({"xwd", "-root", "-silent", "-display", Display(), "-out",
+                               Folder() / "root.xwd"},
+                       Folder() / "xwd.log")
+                && ReadXwdImage(Folder() / "root.xwd", &screen) && matches(screen);
         },
         10000000);
     EXPECT_TRUE(shown) << "pattern 4 is not in slot 3 on the X screen";
@@ -119,7 +112,7 @@ TEST(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
     const BPoint click = slot3 + BPoint(8, 9);
     ASSERT_TRUE(RunTool({"xdotool", "mousemove", "--sync", std::to_string(int(click.x)),
                             std::to_string(int(click.y)), "click", "1"},
-        directory / "xdotool.log"));
+        Folder() / "xdotool.log"));
     EXPECT_TRUE(TestDesktop::WaitUntil([&] {
         SongLocker lock(*song);
         return song->fActiveNr == 3;

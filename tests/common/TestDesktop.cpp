@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Alert.h"
 #include "Bitmap.h"
 #include "DisplayServer.h"
 #include "Keys.h"
@@ -50,6 +51,14 @@ TestDesktop::~TestDesktop()
 bool TestDesktop::WaitIdle(bigtime_t timeout)
 {
     return DisplayServer::IsRunning() && virtual_desktop::WaitUntilSettled(timeout);
+}
+
+BAlert* TestDesktop::ShownAlert()
+{
+    for (int32 i = 0; i < BLooper::CountLoopers(); i++)
+        if (auto* alert = dynamic_cast<BAlert*>(BLooper::LooperAt(i)))
+            return alert;
+    return nullptr;
 }
 
 bool TestDesktop::WaitUntil(const std::function<bool()>& condition, bigtime_t timeout)

@@ -29,6 +29,7 @@
 #include "Rect.h"
 #include "TestImage.h"
 
+class BAlert;
 class BView;
 class BWindow;
 class VirtualBackend;
@@ -48,6 +49,8 @@ public:
     // ends outside any message, as a looper deleting itself; false at the
     // timeout.
     static bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeout = 5000000);
+    // The alert that is up, if one is (the first of them); null otherwise.
+    static BAlert* ShownAlert();
 
     // The pointer, in screen coordinates or a view's.
     void MoveTo(BPoint screen);

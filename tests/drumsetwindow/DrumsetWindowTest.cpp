@@ -42,18 +42,6 @@ float width_for(int32 rows)
     return static_cast<float>(97 * columns + 11);
 }
 
-// The alert a window shows, when one is up.
-BAlert* find_alert()
-{
-    for (const BMessenger& messenger : DisplayServer::Get().WindowMessengers()) {
-        BLooper* looper = nullptr;
-        messenger.Target(&looper);
-        if (auto* alert = dynamic_cast<BAlert*>(looper))
-            return alert;
-    }
-    return nullptr;
-}
-
 }   // namespace
 
 // #pragma mark - Sound
@@ -246,7 +234,7 @@ TEST_F(DrumsetWindowTest, SettingsWithoutTheSynthesizerDoNothing)
 {
     DrumsetWindow* window = OpenWindow();
     ChooseFromMenu(window, kKlangwerkMenu, 1);
-    EXPECT_EQ(find_alert(), nullptr);
+    EXPECT_EQ(TestDesktop::ShownAlert(), nullptr);
     EXPECT_FALSE(IsHidden(window));
 }
 
@@ -263,7 +251,7 @@ TEST_F(DrumsetWindowTest, StartLaunchesTheSynthesizerBySignature)
     DrumsetWindow* window = OpenWindow();
     ChooseFromMenu(window, kKlangwerkMenu, 2);
     EXPECT_TRUE(TestDesktop::WaitUntil([&] { return std::filesystem::exists(mark); }));
-    EXPECT_EQ(find_alert(), nullptr);
+    EXPECT_EQ(TestDesktop::ShownAlert(), nullptr);
 }
 
 TEST_F(DrumsetWindowTest, AFailedStartShowsTheStopAlert)
@@ -272,7 +260,7 @@ TEST_F(DrumsetWindowTest, AFailedStartShowsTheStopAlert)
     DrumsetWindow* window = OpenWindow();
     ChooseFromMenu(window, kKlangwerkMenu, 2);
     BAlert* alert = nullptr;
-    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = find_alert()) != nullptr; }));
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = TestDesktop::ShownAlert()) != nullptr; }));
     // Clicked only once it is on screen and in front.
     ASSERT_TRUE(TestDesktop::WaitUntil([&] {
         if (!alert->Lock())
@@ -289,7 +277,7 @@ TEST_F(DrumsetWindowTest, AFailedStartShowsTheStopAlert)
     EXPECT_STREQ(button->Label(), "Ooops...");
     EXPECT_EQ(alert->ButtonAt(1), nullptr);
     desktop.Click(button, BPoint(5, 5));
-    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return TestDesktop::ShownAlert() == nullptr; }));
     EXPECT_FALSE(AppEnded()) << "the program goes on";
 }
 

@@ -48,11 +48,6 @@ Kind* find_window()
     return nullptr;
 }
 
-BAlert* find_alert()
-{
-    return find_window<BAlert>();
-}
-
 // Without a JACK server: the window's own workings.
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -178,7 +173,7 @@ TEST_F(SettingsWindowTest, AFileThatIsNoSoundFontIsRefusedAndTheOldOneStays)
     Window()->PostMessage(&chosen);
 
     BAlert* alert = nullptr;
-    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = find_alert()) != nullptr; }));
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return (alert = TestDesktop::ShownAlert()) != nullptr; }));
     // Clicked only once it is on screen and in front.
     ASSERT_TRUE(TestDesktop::WaitUntil([&] {
         if (!alert->Lock())
@@ -192,7 +187,7 @@ TEST_F(SettingsWindowTest, AFileThatIsNoSoundFontIsRefusedAndTheOldOneStays)
     EXPECT_NE(text.find("\"notes.sf2\" is not a SoundFont file"), std::string::npos) << text;
     EXPECT_NE(text.find("TimGM6mb.sf2"), std::string::npos) << text;
     desktop.Click(alert->ButtonAt(0), BPoint(5, 5));
-    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return TestDesktop::ShownAlert() == nullptr; }));
     EXPECT_EQ(app->Sound()->CurrentStatus().soundFont, kTimGM);
     KlangwerkSettings stored;
     stored.Load();

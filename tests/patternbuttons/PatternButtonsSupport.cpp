@@ -17,14 +17,6 @@ constexpr bigtime_t kPatience = 5000000;
 // A platform-style code nobody handles: it comes back as "not understood".
 constexpr uint32 kRoundTrip = '_PBr';
 
-BAlert* find_alert()
-{
-    for (int32 i = 0; i < BLooper::CountLoopers(); i++)
-        if (auto* alert = dynamic_cast<BAlert*>(BLooper::LooperAt(i)))
-            return alert;
-    return nullptr;
-}
-
 std::string screenshot_path(const std::string& name)
 {
     std::filesystem::path folder = std::filesystem::path(TBX_BINARY_DIR) / "test-screenshots";
@@ -99,7 +91,7 @@ void PatternButtonsTest::SetUp()
 void PatternButtonsTest::TearDown()
 {
     // An alert a failed test left up would keep its window's thread waiting.
-    for (BAlert* alert = find_alert(); alert != nullptr; alert = find_alert()) {
+    for (BAlert* alert = TestDesktop::ShownAlert(); alert != nullptr; alert = TestDesktop::ShownAlert()) {
         BMessenger messenger(alert);
         if (messenger.LockTargetWithTimeout(1000000) == B_OK)
             alert->Quit();
@@ -144,7 +136,7 @@ BAlert* PatternButtonsTest::WaitForAlert()
 {
     BAlert* alert = nullptr;
     TestDesktop::WaitUntil([&] {
-        alert = find_alert();
+        alert = TestDesktop::ShownAlert();
         return alert != nullptr && !alert->IsHidden();
     }, kPatience);
     if (alert != nullptr) {
@@ -155,7 +147,7 @@ BAlert* PatternButtonsTest::WaitForAlert()
 
 bool PatternButtonsTest::NoAlert()
 {
-    return find_alert() == nullptr;
+    return TestDesktop::ShownAlert() == nullptr;
 }
 
 void PatternButtonsTest::Answer(BAlert* alert, int32 button, BWindow* waiting)
@@ -165,7 +157,7 @@ void PatternButtonsTest::Answer(BAlert* alert, int32 button, BWindow* waiting)
     ASSERT_NE(chosen, nullptr);
     BRect bounds = chosen->Bounds();
     desktop.Click(chosen, BPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
-    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }, kPatience));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return TestDesktop::ShownAlert() == nullptr; }, kPatience));
     // The asking window's thread goes on with the handler that asked once
     // its modal wait ends, and a looper in a modal wait counts as idle: the
     // handler may still be running when everything looks settled. The

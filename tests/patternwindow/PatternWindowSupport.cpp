@@ -17,14 +17,6 @@ namespace {
 constexpr bigtime_t kPatience = 5000000;
 constexpr uint32 kRoundTrip = '_PWr';
 
-BAlert* find_alert()
-{
-    for (int32 i = 0; i < BLooper::CountLoopers(); i++)
-        if (auto* alert = dynamic_cast<BAlert*>(BLooper::LooperAt(i)))
-            return alert;
-    return nullptr;
-}
-
 }   // namespace
 
 void TestApp::MessageReceived(BMessage* message)
@@ -86,7 +78,7 @@ void PatternWindowTest::SetUp()
 
 void PatternWindowTest::TearDown()
 {
-    for (BAlert* alert = find_alert(); alert != nullptr; alert = find_alert()) {
+    for (BAlert* alert = TestDesktop::ShownAlert(); alert != nullptr; alert = TestDesktop::ShownAlert()) {
         BMessenger messenger(alert);
         if (messenger.LockTargetWithTimeout(1000000) == B_OK)
             alert->Quit();
@@ -268,7 +260,7 @@ BAlert* PatternWindowTest::WaitForAlert()
 {
     BAlert* alert = nullptr;
     TestDesktop::WaitUntil([&] {
-        alert = find_alert();
+        alert = TestDesktop::ShownAlert();
         return alert != nullptr && !alert->IsHidden();
     }, kPatience);
     if (alert != nullptr) {
@@ -284,7 +276,7 @@ void PatternWindowTest::Answer(BAlert* alert, int32 button)
     ASSERT_NE(chosen, nullptr);
     BRect bounds = chosen->Bounds();
     desktop.Click(chosen, BPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
-    EXPECT_TRUE(TestDesktop::WaitUntil([] { return find_alert() == nullptr; }, kPatience));
+    EXPECT_TRUE(TestDesktop::WaitUntil([] { return TestDesktop::ShownAlert() == nullptr; }, kPatience));
     // The window goes on with the handler that asked once its modal wait
     // ends; the second round trip is handled only after that handler.
     BMessenger asker(window);

@@ -2,7 +2,8 @@
 // starts the real Klangwerk) on a private X server with the SDL backend and a
 // private JACK server, in a fresh home, playing a three-row rock beat at
 // 600 beats a minute with its three windows shown:
-// - CPU share and resident size of Tamborix and of Klangwerk over 30 s of
+// - CPU share and resident size (also without the JACK server's shared
+//   memory, which every client maps) of Tamborix and of Klangwerk over 30 s of
 //   playing, and beside them, in the same run, a bare fluidsynth on the same
 //   soundfont and server taking the same notes;
 // - start-up, from the start of the process to its three windows on the
@@ -58,7 +59,10 @@ const std::vector<Row> kBeat = {
 
 struct Usage {
     double residentKiB = 0;
+    // Of that, the JACK server's shared memory that every client maps.
+    double sharedKiB = 0;
     double cpuSeconds = 0;
+    double OwnMiB() const { return (residentKiB - sharedKiB) / 1024; }
 };
 
 Usage usage_of(pid_t pid)
@@ -68,6 +72,8 @@ Usage usage_of(pid_t pid)
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0)
             usage.residentKiB = std::stod(line.substr(6));
+        else if (line.rfind("RssShmem:", 0) == 0)
+            usage.sharedKiB = std::stod(line.substr(9));
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t close = text.rfind(')');
@@ -246,10 +252,13 @@ void BM_WholeProgramPlaying(benchmark::State& state)
 
         state.counters["tamborix_cpu_pct"] = 100 * (t1.cpuSeconds - t0.cpuSeconds) / seconds;
         state.counters["tamborix_rss_MiB"] = t1.residentKiB / 1024;
+        state.counters["tamborix_own_MiB"] = t1.OwnMiB();
         state.counters["klangwerk_cpu_pct"] = 100 * (k1.cpuSeconds - k0.cpuSeconds) / seconds;
         state.counters["klangwerk_rss_MiB"] = k1.residentKiB / 1024;
+        state.counters["klangwerk_own_MiB"] = k1.OwnMiB();
         state.counters["fluidsynth_cpu_pct"] = 100 * (b1.cpuSeconds - b0.cpuSeconds) / bareSeconds;
         state.counters["fluidsynth_rss_MiB"] = b1.residentKiB / 1024;
+        state.counters["fluidsynth_own_MiB"] = b1.OwnMiB();
         program.Stop();
         if (klangwerk > 0)
             kill(klangwerk, SIGTERM);

@@ -36,6 +36,7 @@
 #include "OnsetDetector.h"
 #include "PrivateJack.h"
 #include "PrivateSynth.h"
+#include "ProcessUsage.h"
 #include "TestDesktop.h"
 #include "View.h"
 
@@ -117,25 +118,6 @@ void BM_PressToMidi(benchmark::State& state)
 BENCHMARK(BM_PressToMidi)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // A producer linked to the consumer of that name on the roster.
-MIDIProducer* link_to(const char* name)
-{
-    auto* producer = new MIDIProducer;
-    bigtime_t deadline = system_time() + 20000000;
-    while (system_time() < deadline) {
-        int32 id = 0;
-        while (BMidiConsumer* consumer = BMidiRoster::NextConsumer(&id)) {
-            bool match = std::string(consumer->Name()) == name;
-            if (match && producer->Connect(consumer) == B_OK) {
-                consumer->Release();
-                return producer;
-            }
-            consumer->Release();
-        }
-        snooze(100000);
-    }
-    return producer;
-}
-
 KlangwerkSettings dry_settings()
 {
     KlangwerkSettings settings;
@@ -195,34 +177,6 @@ void BM_MidiToAudio(benchmark::State& state)
     producer->Release();
 }
 BENCHMARK(BM_MidiToAudio)->Iterations(40)->Unit(benchmark::kMillisecond);
-
-struct Usage {
-    double residentKiB = 0;
-    double cpuSeconds = 0;
-};
-
-Usage usage_of(pid_t pid)
-{
-    Usage usage;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            usage.residentKiB = std::stod(line.substr(6));
-    }
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::vector<std::string> values;
-    std::string value;
-    while (fields >> value)
-        values.push_back(value);
-    if (values.size() > 13) {
-        double ticks = std::stod(values[11]) + std::stod(values[12]);
-        usage.cpuSeconds = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-    return usage;
-}
 
 // The CPU share over a span while `during` runs, and the resident size after.
 std::pair<double, double> measure(pid_t pid, bigtime_t span, const std::function<void()>& during)

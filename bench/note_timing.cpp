@@ -44,6 +44,7 @@
 #include "MessageCodes.h"
 #include "Song.h"
 #include "SynthLink.h"
+#include "SteadyRow.h"
 
 extern char** environ;
 
@@ -244,13 +245,7 @@ bool Play(int period, int32 speed, int32 steps)
     Song* song = new Song;
     gSong = song;
     song->Lock();
-    PatternRow row;
-    row.fKey = 36;
-    row.fVelocity = 100;
-    std::fill(row.fNotes.begin(), row.fNotes.end(), kStepNoteOn);
-    BMessage record(kMsgNewRow);
-    row.SaveToMessage(record);
-    song->fPattern->AddPatternRow(record, -1);
+    add_steady_row(song);
     song->SetSpeed(speed);
     const bigtime_t interval = kStepTimeBase / speed;
     Floor floor{system_time(), interval, steps, {}};

@@ -30,6 +30,7 @@
 #include "MIDIProducer.h"
 #include "MessageCodes.h"
 #include "Song.h"
+#include "SteadyRow.h"
 
 namespace {
 
@@ -114,13 +115,7 @@ bool RunSpeed(int32 speed)
     Song* song = new Song;
     gSong = song;
     song->Lock();
-    PatternRow row;
-    row.fKey = 36;
-    row.fVelocity = 100;
-    std::fill(row.fNotes.begin(), row.fNotes.end(), kStepNoteOn);
-    BMessage record(kMsgNewRow);
-    row.SaveToMessage(record);
-    song->fPattern->AddPatternRow(record, -1);
+    add_steady_row(song);
     song->SetSpeed(speed);   // pending until PlayPattern starts the clock
     const bigtime_t interval = kStepTimeBase / speed;
 

@@ -37,6 +37,7 @@
 #include "PrivateJack.h"
 #include "PrivateSynth.h"
 #include "PrivateXvfb.h"
+#include "ProcessUsage.h"
 #include "ProgramGeometry.h"
 #include "SongFile.h"
 #include "TempDirectory.h"
@@ -56,38 +57,6 @@ struct Row {
 };
 const std::vector<Row> kBeat = {
     {36, {0, 8}}, {38, {4, 12}}, {42, {0, 2, 4, 6, 8, 10, 12}}};
-
-struct Usage {
-    double residentKiB = 0;
-    // Of that, the JACK server's shared memory that every client maps.
-    double sharedKiB = 0;
-    double cpuSeconds = 0;
-    double OwnMiB() const { return (residentKiB - sharedKiB) / 1024; }
-};
-
-Usage usage_of(pid_t pid)
-{
-    Usage usage;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            usage.residentKiB = std::stod(line.substr(6));
-        else if (line.rfind("RssShmem:", 0) == 0)
-            usage.sharedKiB = std::stod(line.substr(9));
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return usage;
-    std::istringstream fields(text.substr(close + 2));
-    std::vector<std::string> values;
-    for (std::string value; fields >> value;)
-        values.push_back(value);
-    if (values.size() > 13)
-        usage.cpuSeconds = (std::stod(values[11]) + std::stod(values[12]))
-            / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return usage;
-}
 
 pid_t pid_of(const std::string& name, const std::string& home)
 {
@@ -122,25 +91,6 @@ bool write_beat(const std::string& path)
         song->SetSpeed(kSpeed);
     }
     return WriteSongFile(*song, path.c_str()) == B_OK;
-}
-
-MIDIProducer* link_to(const char* name)
-{
-    auto* producer = new MIDIProducer;
-    const bigtime_t deadline = system_time() + 20000000;
-    while (system_time() < deadline) {
-        int32 id = 0;
-        while (BMidiConsumer* consumer = BMidiRoster::NextConsumer(&id)) {
-            const bool match = std::string(consumer->Name()) == name;
-            if (match && producer->Connect(consumer) == B_OK) {
-                consumer->Release();
-                return producer;
-            }
-            consumer->Release();
-        }
-        snooze(100000);
-    }
-    return producer;
 }
 
 // The beat's notes as the song sends them, one step after the other.

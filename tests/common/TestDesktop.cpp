@@ -61,6 +61,19 @@ BAlert* TestDesktop::ShownAlert()
     return nullptr;
 }
 
+BAlert* TestDesktop::WaitForAlert(bigtime_t timeout)
+{
+    BAlert* alert = nullptr;
+    WaitUntil([&] {
+        alert = ShownAlert();
+        return alert != nullptr && !alert->IsHidden();
+    }, timeout);
+    if (alert != nullptr) {
+        EXPECT_TRUE(WaitIdle());
+    }
+    return alert;
+}
+
 bool TestDesktop::WaitUntil(const std::function<bool()>& condition, bigtime_t timeout)
 {
     bigtime_t deadline = system_time() + timeout;

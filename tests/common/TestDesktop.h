@@ -51,6 +51,9 @@ public:
     static bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeout = 5000000);
     // The alert that is up, if one is (the first of them); null otherwise.
     static BAlert* ShownAlert();
+    // Waits until an alert is up and shown, then until the program settled;
+    // null when none came within the timeout.
+    BAlert* WaitForAlert(bigtime_t timeout = 5000000);
 
     // The pointer, in screen coordinates or a view's.
     void MoveTo(BPoint screen);

@@ -134,15 +134,7 @@ void PatternButtonsTest::AddToToolbar(BView* view, RecordingView* to)
 
 BAlert* PatternButtonsTest::WaitForAlert()
 {
-    BAlert* alert = nullptr;
-    TestDesktop::WaitUntil([&] {
-        alert = TestDesktop::ShownAlert();
-        return alert != nullptr && !alert->IsHidden();
-    }, kPatience);
-    if (alert != nullptr) {
-        EXPECT_TRUE(desktop.WaitIdle());
-    }
-    return alert;
+    return desktop.WaitForAlert(kPatience);
 }
 
 bool PatternButtonsTest::NoAlert()

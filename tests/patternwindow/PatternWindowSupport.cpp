@@ -258,15 +258,7 @@ void PatternWindowTest::Post(const BMessage& message)
 
 BAlert* PatternWindowTest::WaitForAlert()
 {
-    BAlert* alert = nullptr;
-    TestDesktop::WaitUntil([&] {
-        alert = TestDesktop::ShownAlert();
-        return alert != nullptr && !alert->IsHidden();
-    }, kPatience);
-    if (alert != nullptr) {
-        EXPECT_TRUE(desktop.WaitIdle());
-    }
-    return alert;
+    return desktop.WaitForAlert(kPatience);
 }
 
 void PatternWindowTest::Answer(BAlert* alert, int32 button)

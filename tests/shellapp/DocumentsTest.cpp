@@ -47,22 +47,6 @@ std::vector<std::string> RecentFiles()
     return paths;
 }
 
-int32 SongSpeed()
-{
-    gSong->Lock();
-    const int32 speed = gSong->fSpeed;
-    gSong->Unlock();
-    return speed;
-}
-
-bool SongModified()
-{
-    gSong->Lock();
-    const bool modified = gSong->fModified;
-    gSong->Unlock();
-    return modified;
-}
-
 // An edit: the song gets another speed and unsaved changes.
 void EditSong(int32 speed)
 {

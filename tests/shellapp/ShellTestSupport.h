@@ -43,6 +43,23 @@
 namespace shell_test {
 
 inline constexpr bigtime_t kPatience = 20000000;
+
+// The song's speed and unsaved-changes flag, read under its lock.
+inline int32 SongSpeed()
+{
+    gSong->Lock();
+    const int32 speed = gSong->fSpeed;
+    gSong->Unlock();
+    return speed;
+}
+
+inline bool SongModified()
+{
+    gSong->Lock();
+    const bool modified = gSong->fModified;
+    gSong->Unlock();
+    return modified;
+}
 // Raw codes of the keys the tests type.
 inline constexpr uint32 kKeyS = 0x3d;
 inline constexpr uint32 kKeyN = 0x51;

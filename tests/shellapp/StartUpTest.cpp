@@ -42,14 +42,6 @@ std::string Remembered(const char* key, int32 index = 0)
     return result;
 }
 
-int32 SongSpeed()
-{
-    gSong->Lock();
-    const int32 speed = gSong->fSpeed;
-    gSong->Unlock();
-    return speed;
-}
-
 constexpr char kNoSynthesizer[] =
     "FATAL ERROR: I wasn't able to find and start Klangwerk. Is it not installed? [Ooops...]";
 

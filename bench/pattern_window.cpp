@@ -190,7 +190,8 @@ void BM_EditLatency(benchmark::State& state)
     cell = grid->ConvertToScreen(BPoint(4 + 102 * (grid->Bounds().right - 1) / 256, 9));
     program.window->Unlock();
     DisplayServer& server = DisplayServer::Get();
-    server.InjectPointer(cell, 0);
+    BackendEvents& input = server.GetBackend()->Feed();
+    input.PointerEvent(cell, 0);
     Settle();
     std::vector<bigtime_t> latencies;
     std::vector<bigtime_t> written;   // until the song holds the change
@@ -200,7 +201,7 @@ void BM_EditLatency(benchmark::State& state)
         const int8 before = ModelStep(100);
         const int64 frames = server.FramesPresented();
         const bigtime_t start = system_time();
-        server.InjectPointer(cell, buttons);
+        input.PointerEvent(cell, buttons);
         while (ModelStep(100) == before)
             snooze(20);
         written.push_back(system_time() - start);
@@ -212,9 +213,9 @@ void BM_EditLatency(benchmark::State& state)
     for (auto _ : state) {
         if (ModelStep(100) != 0) {
             measure(B_PRIMARY_MOUSE_BUTTON);
-            server.InjectPointer(cell, 0);
+            input.PointerEvent(cell, 0);
         } else {
-            server.InjectPointer(cell, B_PRIMARY_MOUSE_BUTTON);
+            input.PointerEvent(cell, B_PRIMARY_MOUSE_BUTTON);
             Settle();
             // The press showed the mark under the pointer; a hand releases
             // some frames later.

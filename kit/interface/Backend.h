@@ -3,38 +3,21 @@
 // desktop in memory (virtual). Every call except Wake() comes from the
 // server's own thread, so a backend needs no locking of its own; it reports
 // input and window-manager changes through BackendEvents from inside
-// WaitForEvents().
+// WaitForEvents(). Input made up outside the window system comes in through
+// the backend's feed and is reported from WaitForEvents() as well, so the
+// server cannot tell it from the system's own.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BackendEvents.h"
 #include "Input.h"
+#include "InputFeed.h"
 #include "InterfaceDefs.h"
 #include "Rect.h"
 #include "Region.h"
 #include "SupportDefs.h"
-
-// Events a backend reports, in screen coordinates.
-class BackendEvents {
-public:
-    virtual ~BackendEvents() = default;
-    // The pointer is at `where` with `buttons` held (B_PRIMARY_MOUSE_BUTTON...).
-    virtual void PointerEvent(BPoint where, uint32 buttons) = 0;
-    // The pointer went where none of the program's windows is.
-    virtual void PointerLeft() = 0;
-    virtual void WheelEvent(float dx, float dy) = 0;
-    virtual void KeyEvent(bool down, uint32 rawKey, uint32 modifiers, const std::string& bytes,
-        bool repeat) = 0;
-    virtual void ModifiersChanged(uint32 modifiers) = 0;
-    // The window manager or the user moved or resized the window.
-    virtual void WindowFrameChanged(int32 id, BRect frame) = 0;
-    virtual void WindowCloseRequested(int32 id) = 0;
-    virtual void WindowFocusChanged(int32 id, bool focused) = 0;
-    virtual void WindowMinimized(int32 id, bool minimized) = 0;
-    virtual void WindowZoomRequested(int32 id) = 0;
-    virtual void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) = 0;
-    virtual void ScreensChanged() = 0;
-};
 
 // A window as the server keeps it; the backend gets a copy on every change.
 struct BackendWindow {
@@ -87,7 +70,10 @@ struct PresentJob {
 
 class Backend {
 public:
-    virtual ~Backend() = default;
+    Backend();
+    virtual ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
 
     virtual const char* Name() const = 0;
     virtual bool IsVirtual() const = 0;
@@ -121,4 +107,17 @@ public:
     // system has none.
     virtual uint32 CurrentWorkspace() = 0;
     virtual uint32 WindowWorkspaces(int32 id) = 0;
+
+    // Input made up outside the window system (the test desktop, scripted
+    // demos, benches): any thread calls its BackendEvents methods; the
+    // backend reports the calls from WaitForEvents(), in the order made,
+    // after the system's own events of that wait.
+    InputFeed& Feed() { return *fFeed; }
+
+protected:
+    // For WaitForEvents(): reports what was fed since the last call.
+    void ReportFedInput(BackendEvents* events) { fFeed->Report(*events); }
+
+private:
+    std::unique_ptr<InputFeed> fFeed;
 };

@@ -10,28 +10,23 @@
 // lock, only posts to it, so a window may call the server while it holds its
 // own lock.
 //
-// Input routing:
-// - B_MOUSE_DOWN goes to the window under the pointer. A press in an inactive
-//   window activates and raises it; unless the window has
-//   B_WILL_ACCEPT_FIRST_CLICK that press and its release go nowhere else.
-//   B_AVOID_FOCUS windows get their clicks but are never activated.
-// - B_MOUSE_MOVED and B_MOUSE_UP go to the window under the pointer, to the
-//   window the buttons were pressed in (until all are released), to every
-//   window that asked for all pointer events (a view with B_POINTER_EVENTS),
-//   and once to the window the pointer just left. "be:under" tells a window
-//   whether the pointer is over it.
-// - While a drag runs, every B_MOUSE_MOVED carries the dragged message in
-//   "be:drag_message"; releasing the last button drops a copy (WasDropped,
-//   DropPoint, replies to the drag's reply target) on the window under the
-//   pointer, before the B_MOUSE_UP.
-// - Keys go to the active window. While a B_MODAL_APP_WINDOW_FEEL window is
-//   shown, the other windows get no input.
+// The server is the wiring of its parts, each with its own job:
+// - CommandQueue: the event loop's queue; windows post commands for the
+//   backend, the thread runs them a pass at a time;
+// - WindowStack: the windows, their stacking and the active one;
+// - InputRouter: where the pointer and the keys go, and a menu's grab;
+// - DragSession: drag and drop;
+// - Compositor: what the screen shows, presented once per display frame.
+//
+// Threads and locks: the public calls come from any thread (a window's, the
+// application's, a test's). Everything the parts model is guarded by one
+// lock, fLock, which a public call holds while it asks the parts; the
+// server's thread takes it for each backend event and each present. Lock
+// order: fLock, then the queue's lock, then a window surface's mutex. The
+// queue's commands run without fLock (they take it themselves if they need
+// it), and no lock of the server is held while the backend waits.
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,19 +34,16 @@
 #include <vector>
 
 #include "Backend.h"
+#include "DragImage.h"
 #include "Message.h"
 #include "Messenger.h"
 
+class CommandQueue;
+class Compositor;
+class DragSession;
+class InputRouter;
+class WindowStack;
 class WindowSurface;
-
-// A drag image as the server keeps it: B_RGBA32 pixels, non-premultiplied.
-struct DragImage {
-    std::vector<uint32> pixels;
-    int32 width = 0;
-    int32 height = 0;
-    drawing_mode mode = B_OP_COPY;
-    BPoint offset;   // where the pointer holds the image
-};
 
 class DisplayServer final : private BackendEvents {
 public:
@@ -137,47 +129,33 @@ public:
     BRect ScreenFrameFor(BRect frame);
     uint32 CurrentWorkspace();
 
-    // Input made up by the test desktop, handled in the server's thread in
-    // the order given, exactly as the backend's own events.
-    void InjectPointer(BPoint where, uint32 buttons);
-    void InjectWheel(float dx, float dy);
-    void InjectKey(bool down, uint32 rawKey, uint32 modifiers, const std::string& bytes,
-        bool repeat);
-    void InjectModifiers(uint32 modifiers);
-    void InjectCloseRequest(int32 id);
-    void InjectZoomRequest(int32 id);
-    void InjectFrame(int32 id, BRect frame);
-    void InjectMinimize(int32 id, bool minimized);
-    void InjectScreensChanged();
-    void InjectFiles(BPoint where, const std::vector<std::string>& paths);
-
-    // Waits until the server has nothing queued or running (false at the
-    // deadline). EventsHandled() counts everything the thread has done.
+    // Waits until the server has nothing queued or running and the
+    // backend no input fed to report (false at the deadline).
+    // EventsHandled() counts everything the thread has done.
     bool WaitIdle(bigtime_t deadline);
-    uint64 EventsHandled() const { return fHandled; }
+    uint64 EventsHandled() const;
 
     // What the screen shows in `area`: every shown window in stacking order
     // over the desktop colour, and the drag image. B_RGB32 pixels.
     void ComposeScreen(BRect area, std::vector<uint32>* pixels);
-    int64 FramesPresented() const { return fFramesPresented; }
+    int64 FramesPresented() const;
     // Draws a drag image over B_RGB32 pixels the way the screen shows it.
     static void BlendOverlay(uint32* pixels, int32 width, int32 height, int32 bytesPerRow,
         const DragOverlay& overlay);
 
-    // The backend, for the test desktop (a VirtualBackend there).
+    // The backend: the test desktop's VirtualBackend, and where input made
+    // up outside the window system is fed (Backend::Feed()).
     Backend* GetBackend() { return fBackend.get(); }
 
 private:
-    struct Window;
-
     explicit DisplayServer(std::unique_ptr<Backend> backend);
     status_t Launch();
     void Loop();
     void Post(std::function<void()> command);
-    void RunCommands();
     void PresentDue();
+    void UpdateBackend(const BackendWindow& window, uint32 changes);
 
-    // BackendEvents, in the server's thread.
+    // BackendEvents, in the server's thread; each takes fLock.
     void PointerEvent(BPoint where, uint32 buttons) override;
     void PointerLeft() override;
     void WheelEvent(float dx, float dy) override;
@@ -192,67 +170,15 @@ private:
     void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) override;
     void ScreensChanged() override;
 
-    // Under fLock.
-    Window* Find(int32 id);
-    int32 TopWindowAt(BPoint where) const;
-    int32 ModalWindow() const;
-    void Restack();
-    void Raise(int32 id);
-    void SetActive(int32 id);
-    void ActivateNextAfter(int32 id);
-    void Send(const Window& window, BMessage& message);
-    void SendActivated(const Window& window, bool active);
-    BMessage PointerMessage(uint32 what, const Window& window, BPoint where, bool under) const;
-    void DeliverMoved(int32 under, int32 previousUnder);
-    void DeliverDown(int32 under, uint32 pressed);
-    void DeliverUp(int32 under);
-    void DeliverToPointerGrab(uint32 oldButtons, bool moved);
-    void Drop(int32 under);
-    void MarkDragArea();
-    void UpdateBackend(const Window& window, uint32 changes);
-    static BackendWindow Snapshot(const Window& window);
-
     std::unique_ptr<Backend> fBackend;
+    std::unique_ptr<CommandQueue> fQueue;
     std::thread fThread;
 
-    // The command queue and the thread's state.
-    std::mutex fQueueLock;
-    std::condition_variable fIdle;
-    std::deque<std::function<void()>> fQueue;
-    bool fRunning = false;
-    bool fQuit = false;
-    std::atomic<uint64> fHandled{0};
-
-    // The model, guarded by fLock.
+    // The model: the parts, guarded by fLock.
     mutable std::mutex fLock;
-    std::map<int32, std::unique_ptr<Window>> fWindows;
-    std::vector<int32> fStack;   // bottom to top
-    int32 fNextId = 1;
-    int32 fActive = -1;
-    int32 fUnder = -1;
-    int32 fGrab = -1;
-    bool fSwallowPress = false;
-    BPoint fPointer;
-    uint32 fButtons = 0;
-    uint32 fModifiers = 0;
+    std::unique_ptr<::WindowStack> fWindows;
+    std::unique_ptr<Compositor> fCompositor;
+    std::unique_ptr<DragSession> fDrag;
+    std::unique_ptr<InputRouter> fInput;
     bool fCursorHidden = false;
-    bigtime_t fLastClickTime = 0;
-    BPoint fLastClickWhere;
-    int32 fClicks = 0;
-    std::map<uint32, int32> fRepeats;   // raw key -> auto-repeat count
-
-    struct Drag {
-        BMessage message;
-        DragImage image;
-        BMessenger replyTo;
-        BRect shownArea;   // screen rectangle of the image as last marked
-    };
-    std::unique_ptr<Drag> fDrag;
-    BMessenger fPointerGrab;   // invalid: no grab
-
-    // Presenting.
-    std::vector<int32> fDirty;
-    bigtime_t fNextFrame = 0;
-    bigtime_t fFrameInterval = 16667;
-    std::atomic<int64> fFramesPresented{0};
 };

@@ -435,6 +435,7 @@ void SdlBackend::WaitForEvents(bigtime_t timeout)
         Handle(event);
         got = SDL_PollEvent(&event) != 0;
     }
+    ReportFedInput(fEvents);
     if (fFocusLost >= 0 && system_time() >= fFocusLostDeadline)
         ReportPendingFocusLoss();
     RefreshWorkspaces();

@@ -9,8 +9,9 @@ VirtualBackend::VirtualBackend(std::vector<BRect> screens)
         fScreens.push_back(BRect(0, 0, 1023, 767));
 }
 
-status_t VirtualBackend::Open(BackendEvents*)
+status_t VirtualBackend::Open(BackendEvents* events)
 {
+    fEvents = events;
     return B_OK;
 }
 
@@ -43,6 +44,12 @@ mouse_map VirtualBackend::MouseMap()
     return fMap;
 }
 
+bool VirtualBackend::WarpPointer(BPoint where)
+{
+    Feed().PointerWarped(where);
+    return true;
+}
+
 bool VirtualBackend::Present(const PresentJob&)
 {
     fPresents++;
@@ -55,6 +62,8 @@ void VirtualBackend::WaitForEvents(bigtime_t timeout)
     if (!fWoken && timeout > 0)
         fWake.wait_for(guard, std::chrono::microseconds(timeout), [this] { return fWoken; });
     fWoken = false;
+    guard.unlock();
+    ReportFedInput(fEvents);
 }
 
 void VirtualBackend::Wake()

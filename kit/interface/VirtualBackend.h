@@ -3,7 +3,9 @@
 // server does all window management and input routing itself, so this
 // backend only keeps what a test wants to know (beeps, pointer visibility,
 // the presents it was asked for) and lets the server's thread sleep until it
-// has work. Input comes from the test desktop through the server.
+// has work. Input comes from the test desktop through the backend's feed
+// (Backend::Feed()), reported from WaitForEvents() as a real window system's
+// would be.
 
 #include <atomic>
 #include <condition_variable>
@@ -27,7 +29,8 @@ public:
     bool Present(const PresentJob& job) override;
     void WaitForEvents(bigtime_t timeout) override;
     void Wake() override;
-    bool WarpPointer(BPoint) override { return true; }
+    // Reports the move itself, as a system does after a warp.
+    bool WarpPointer(BPoint where) override;
     void SetCursorVisible(bool visible) override { fCursorVisible = visible; }
     void Beep() override { fBeeps++; }
     int32 MouseButtonCount() override { return fButtonCount; }
@@ -43,6 +46,7 @@ public:
     int64 Presents() const { return fPresents; }
 
 private:
+    BackendEvents* fEvents = nullptr;   // the server's; set in Open()
     mutable std::mutex fLock;
     std::condition_variable fWake;
     bool fWoken = false;

@@ -115,7 +115,7 @@ void TestDesktop::Locked(BView* view, const std::function<void()>& action)
 
 void TestDesktop::MoveTo(BPoint screen)
 {
-    DisplayServer::Get().InjectPointer(screen, fButtons);
+    fBackend->Feed().PointerEvent(screen, fButtons);
     Settle();
 }
 
@@ -138,14 +138,14 @@ void TestDesktop::MoveSmoothly(BPoint screen, int32 steps)
 void TestDesktop::Press(uint32 buttons)
 {
     fButtons |= buttons;
-    DisplayServer::Get().InjectPointer(PointerPosition(), fButtons);
+    fBackend->Feed().PointerEvent(PointerPosition(), fButtons);
     Settle();
 }
 
 void TestDesktop::Release(uint32 buttons)
 {
     fButtons &= ~buttons;
-    DisplayServer::Get().InjectPointer(PointerPosition(), fButtons);
+    fBackend->Feed().PointerEvent(PointerPosition(), fButtons);
     Settle();
 }
 
@@ -183,7 +183,7 @@ void TestDesktop::Drag(BPoint fromScreen, BPoint toScreen, int32 steps, uint32 b
 
 void TestDesktop::Wheel(float dx, float dy)
 {
-    DisplayServer::Get().InjectWheel(dx, dy);
+    fBackend->Feed().WheelEvent(dx, dy);
     Settle();
 }
 
@@ -197,20 +197,20 @@ BPoint TestDesktop::PointerPosition() const
 void TestDesktop::SetModifiers(uint32 modifiers)
 {
     fModifiers = modifiers;
-    DisplayServer::Get().InjectModifiers(modifiers);
+    fBackend->Feed().ModifiersChanged(modifiers);
     Settle();
 }
 
 void TestDesktop::KeyDown(uint32 rawKey, uint32 extraModifiers, const char* bytes)
 {
-    DisplayServer::Get().InjectKey(true, rawKey, fModifiers | extraModifiers,
+    fBackend->Feed().KeyEvent(true, rawKey, fModifiers | extraModifiers,
         bytes != nullptr ? bytes : "", false);
     Settle();
 }
 
 void TestDesktop::KeyUp(uint32 rawKey, uint32 extraModifiers, const char* bytes)
 {
-    DisplayServer::Get().InjectKey(false, rawKey, fModifiers | extraModifiers,
+    fBackend->Feed().KeyEvent(false, rawKey, fModifiers | extraModifiers,
         bytes != nullptr ? bytes : "", false);
     Settle();
 }
@@ -225,7 +225,7 @@ void TestDesktop::HoldKey(uint32 rawKey, int32 repeats, uint32 extraModifiers)
 {
     KeyDown(rawKey, extraModifiers);
     for (int32 i = 0; i < repeats; i++) {
-        DisplayServer::Get().InjectKey(true, rawKey, fModifiers | extraModifiers, "", true);
+        fBackend->Feed().KeyEvent(true, rawKey, fModifiers | extraModifiers, "", true);
         Settle();
     }
     KeyUp(rawKey, extraModifiers);
@@ -235,20 +235,20 @@ void TestDesktop::HoldKey(uint32 rawKey, int32 repeats, uint32 extraModifiers)
 
 void TestDesktop::CloseBox(BWindow* window)
 {
-    DisplayServer::Get().InjectCloseRequest(window->ServerWindowId());
+    fBackend->Feed().WindowCloseRequested(window->ServerWindowId());
     Settle();
 }
 
 void TestDesktop::ZoomBox(BWindow* window)
 {
-    DisplayServer::Get().InjectZoomRequest(window->ServerWindowId());
+    fBackend->Feed().WindowZoomRequested(window->ServerWindowId());
     Settle();
 }
 
 void TestDesktop::UserMove(BWindow* window, BPoint leftTop)
 {
     BRect frame = DisplayServer::Get().WindowFrame(window->ServerWindowId());
-    DisplayServer::Get().InjectFrame(window->ServerWindowId(), frame.OffsetToCopy(leftTop));
+    fBackend->Feed().WindowFrameChanged(window->ServerWindowId(), frame.OffsetToCopy(leftTop));
     Settle();
 }
 
@@ -257,19 +257,19 @@ void TestDesktop::UserResize(BWindow* window, float width, float height)
     BRect frame = DisplayServer::Get().WindowFrame(window->ServerWindowId());
     frame.right = frame.left + width;
     frame.bottom = frame.top + height;
-    DisplayServer::Get().InjectFrame(window->ServerWindowId(), frame);
+    fBackend->Feed().WindowFrameChanged(window->ServerWindowId(), frame);
     Settle();
 }
 
 void TestDesktop::UserMinimize(BWindow* window, bool minimized)
 {
-    DisplayServer::Get().InjectMinimize(window->ServerWindowId(), minimized);
+    fBackend->Feed().WindowMinimized(window->ServerWindowId(), minimized);
     Settle();
 }
 
 void TestDesktop::DropFiles(BPoint screen, const std::vector<std::string>& paths)
 {
-    DisplayServer::Get().InjectFiles(screen, paths);
+    fBackend->Feed().FilesDropped(-1, screen, paths);
     Settle();
 }
 
@@ -278,7 +278,7 @@ void TestDesktop::DropFiles(BPoint screen, const std::vector<std::string>& paths
 void TestDesktop::SetScreens(const std::vector<BRect>& screens)
 {
     fBackend->SetScreens(screens);
-    DisplayServer::Get().InjectScreensChanged();
+    fBackend->Feed().ScreensChanged();
     Settle();
 }
 

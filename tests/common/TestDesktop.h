@@ -4,9 +4,10 @@
 // on the virtual backend for as long as it lives and closes the windows a
 // test left open when it goes.
 //
-// Every input call hands the event to the display server and then waits
-// until the whole program has settled (the server and every looper idle),
-// so the next line of the test sees its effect:
+// Every input call feeds the event to the virtual backend, which reports it
+// to the display server as a window system reports its input, and then
+// waits until the whole program has settled (the server and every looper
+// idle), so the next line of the test sees its effect:
 //
 //     TestDesktop desktop;
 //     ... make and show a window with a view ...

@@ -103,8 +103,8 @@ TEST_F(MouseTest, GetMouseInMouseDownReportsThePressEvenWhenTheReleaseIsQueued)
     desktop.MoveTo(left, BPoint(3, 4));
     BPoint screen = desktop.PointerPosition();
     // Press and release back to back, before the window handles either.
-    DisplayServer::Get().InjectPointer(screen, B_SECONDARY_MOUSE_BUTTON);
-    DisplayServer::Get().InjectPointer(screen, 0);
+    DisplayServer::Get().GetBackend()->Feed().PointerEvent(screen, B_SECONDARY_MOUSE_BUTTON);
+    DisplayServer::Get().GetBackend()->Feed().PointerEvent(screen, 0);
     ASSERT_TRUE(desktop.WaitIdle());
     auto downs = left->log.OfKind(RecordedEvent::kDown);
     ASSERT_EQ(downs.size(), 1u);

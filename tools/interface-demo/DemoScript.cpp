@@ -52,7 +52,7 @@ void DemoScript::Settle() const
 
 void DemoScript::PointerTo(BPoint where, uint32 buttons) const
 {
-    DisplayServer::Get().InjectPointer(where, buttons);
+    DisplayServer::Get().GetBackend()->Feed().PointerEvent(where, buttons);
     snooze(kStepPause);
 }
 

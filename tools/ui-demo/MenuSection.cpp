@@ -141,12 +141,12 @@ private:
 void OpenMenusFromTheKeyboard()
 {
     constexpr uint32 ctrl = B_COMMAND_KEY | B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
-    DisplayServer& server = DisplayServer::Get();
-    server.InjectKey(true, B_ESCAPE_KEY, ctrl, "", false);
-    server.InjectKey(false, B_ESCAPE_KEY, ctrl, "", false);
+    BackendEvents& input = DisplayServer::Get().GetBackend()->Feed();
+    input.KeyEvent(true, B_ESCAPE_KEY, ctrl, "", false);
+    input.KeyEvent(false, B_ESCAPE_KEY, ctrl, "", false);
     for (uint32 key : {B_DOWN_ARROW_KEY, B_RIGHT_ARROW_KEY}) {
-        server.InjectKey(true, key, 0, "", false);
-        server.InjectKey(false, key, 0, "", false);
+        input.KeyEvent(true, key, 0, "", false);
+        input.KeyEvent(false, key, 0, "", false);
     }
 }
 

@@ -40,7 +40,7 @@ TEST(BitmapDensityTest, AcceptsOnlyTheScaledSizeInTheSameSpace)
         SCOPED_TRACE(c.what);
         std::unique_ptr<BBitmap> bitmap = Picture(10, 8);
         EXPECT_EQ(bitmap->AddDensity(c.scale, Picture(c.width, c.height, c.space)), c.result);
-        EXPECT_EQ(bitmap->HasDensity(c.scale), c.result == B_OK && c.scale > 1);
+        EXPECT_EQ(bitmap->HasDensity(c.scale), c.result == B_OK || c.scale == 1);
         // The picture itself never changes.
         EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 9, 7));
         EXPECT_EQ(bitmap->ColorSpace(), B_RGBA32);

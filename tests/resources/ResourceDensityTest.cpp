@@ -130,6 +130,39 @@ struct Drawn {
 class DrawnAtTheScale : public ResourceDensityTest,
                         public ::testing::WithParamInterface<Drawn> {};
 
+// The mean distance between the picture's pixels and the blocks of the
+// density averaged, with the density read `shift` logical pixels to the
+// right (outside it reads as clear).
+double BlockError(const BBitmap& bitmap, const BBitmap& density, int32 scale, int32 shift)
+{
+    double error = 0;
+    for (int32 y = 0; y < HeightOf(bitmap); y++) {
+        for (int32 x = 0; x < WidthOf(bitmap); x++) {
+            Rgba mean{0, 0, 0, 0};
+            for (int32 dy = 0; dy < scale; dy++) {
+                for (int32 dx = 0; dx < scale; dx++) {
+                    const int32 sx = (x + shift) * scale + dx;
+                    const Rgba p = sx < WidthOf(density)
+                        ? PixelOf(density, sx, y * scale + dy) : Rgba{0, 0, 0, 0};
+                    // Colours weighted by coverage, as a downscale does.
+                    mean.red += p.red * p.alpha;
+                    mean.green += p.green * p.alpha;
+                    mean.blue += p.blue * p.alpha;
+                    mean.alpha += p.alpha;
+                }
+            }
+            if (mean.alpha > 0) {
+                mean.red /= mean.alpha;
+                mean.green /= mean.alpha;
+                mean.blue /= mean.alpha;
+            }
+            mean.alpha /= scale * scale;
+            error += Distance(mean, PixelOf(bitmap, x, y));
+        }
+    }
+    return error / (WidthOf(bitmap) * HeightOf(bitmap));
+}
+
 TEST_P(DrawnAtTheScale, IsTheSameDesignWithFinerDetail)
 {
     const Drawn drawn = GetParam();
@@ -138,36 +171,19 @@ TEST_P(DrawnAtTheScale, IsTheSameDesignWithFinerDetail)
     const BBitmap* density = bitmap->Density(drawn.scale);
     ASSERT_NE(density, nullptr);
     const int32 s = drawn.scale;
-    double blockError = 0;
+    // Edges drawn finer differ from the coarse ones of 1x, but far less
+    // than the same design one pixel off.
+    const double error = BlockError(*bitmap, *density, s, 0);
+    EXPECT_LT(error, 20.0);
+    EXPECT_LT(error * 2, BlockError(*bitmap, *density, s, 1)) << "the design moved";
+
     int32 unlikeNeighbour = 0;
-    for (int32 y = 0; y < HeightOf(*bitmap); y++) {
-        for (int32 x = 0; x < WidthOf(*bitmap); x++) {
-            const Rgba original = PixelOf(*bitmap, x, y);
-            Rgba mean{0, 0, 0, 0};
-            for (int32 dy = 0; dy < s; dy++) {
-                for (int32 dx = 0; dx < s; dx++) {
-                    const Rgba p = PixelOf(*density, x * s + dx, y * s + dy);
-                    // Colours weighted by coverage, as a downscale does.
-                    mean.red += p.red * p.alpha;
-                    mean.green += p.green * p.alpha;
-                    mean.blue += p.blue * p.alpha;
-                    mean.alpha += p.alpha;
-                    if (Distance(p, original) > 24)
-                        unlikeNeighbour++;
-                }
-            }
-            if (mean.alpha > 0) {
-                mean.red /= mean.alpha;
-                mean.green /= mean.alpha;
-                mean.blue /= mean.alpha;
-            }
-            mean.alpha /= s * s;
-            blockError += Distance(mean, original);
-        }
-    }
-    const int32 pixels = WidthOf(*bitmap) * HeightOf(*bitmap);
-    EXPECT_LT(blockError / pixels, 12.0) << "the design moved or changed";
-    EXPECT_GT(unlikeNeighbour, pixels * s * s / 20) << "a blown-up copy of 1x";
+    for (int32 y = 0; y < HeightOf(*density); y++)
+        for (int32 x = 0; x < WidthOf(*density); x++)
+            if (Distance(PixelOf(*density, x, y), PixelOf(*bitmap, x / s, y / s)) > 24)
+                unlikeNeighbour++;
+    EXPECT_GT(unlikeNeighbour, WidthOf(*density) * HeightOf(*density) / 20)
+        << "a blown-up copy of 1x";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, DrawnAtTheScale,

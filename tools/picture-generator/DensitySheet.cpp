@@ -20,7 +20,7 @@ constexpr int kShown = 6;   // screen pixels per logical pixel on the sheet
 constexpr std::array<int, 3> kScales{1, 2, 3};
 
 const char* const kNames[] = {"knob", "cursor_pfeil", "note_on", "rubber", "note_off",
-    "sidegrip1", "play0", "trash1", "7_active", "3mousebuttons2", "display", "about:logo"};
+    "sidegrip1", "play0", "trash1", "7_active", "12_normal", "3mousebuttons2", "display", "about:logo"};
 
 const PictureEntry* EntryOf(const std::string& name)
 {

@@ -39,6 +39,21 @@
 namespace {
 
 constexpr type_code kBitmapResourceType = 'BBMP';
+// The same pictures drawn for screens of 2 and 3 device pixels a logical one.
+constexpr type_code kDensityResourceTypes[] = {'BBM2', 'BBM3'};
+
+std::unique_ptr<BBitmap> UnarchivedBitmap(const void* data, size_t size)
+{
+    if (data == nullptr)
+        return nullptr;
+    BMessage archive;
+    if (archive.Unflatten(static_cast<const char*>(data), static_cast<ssize_t>(size)) != B_OK)
+        return nullptr;
+    auto bitmap = std::make_unique<BBitmap>(&archive);
+    if (!bitmap->IsValid())
+        return nullptr;
+    return bitmap;
+}
 
 // The reporter and the lock that keeps reports apart. Recursive: a window
 // thread waiting in an alert still handles its messages, and one of them
@@ -829,14 +844,18 @@ std::unique_ptr<BBitmap> App::LoadResourceBitmap(const char* name)
     std::lock_guard<std::recursive_mutex> hold(resourceLock);
     size_t size = 0;
     const void* data = AppResources()->LoadResource(kBitmapResourceType, name, &size);
-    if (data == nullptr)
+    std::unique_ptr<BBitmap> bitmap = UnarchivedBitmap(data, size);
+    if (bitmap == nullptr)
         return nullptr;
-    BMessage archive;
-    if (archive.Unflatten(static_cast<const char*>(data), static_cast<ssize_t>(size)) != B_OK)
-        return nullptr;
-    auto bitmap = std::make_unique<BBitmap>(&archive);
-    if (!bitmap->IsValid())
-        return nullptr;
+    // A density that is missing or does not fit is left out: the picture
+    // then shows at its own density.
+    int32 scale = 2;
+    for (type_code type : kDensityResourceTypes) {
+        data = AppResources()->LoadResource(type, name, &size);
+        if (std::unique_ptr<BBitmap> density = UnarchivedBitmap(data, size))
+            (void)bitmap->AddDensity(scale, std::move(density));
+        scale++;
+    }
     return bitmap;
 }
 

@@ -45,8 +45,15 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
     uint32 flags = (acceptsViews ? uint32{B_BITMAP_ACCEPTS_VIEWS} : 0u)
         | (needsContiguous ? uint32{B_BITMAP_IS_CONTIGUOUS} : 0u);
     Allocate(source->fBounds, flags, source->fSpace, source->fBytesPerRow);
-    if (fStatus == B_OK)
-        fBits = source->fBits;
+    if (fStatus != B_OK)
+        return;
+    fBits = source->fBits;
+    if (fCanvas != nullptr)
+        return;   // views draw at one density only
+    for (int32 scale = 2; scale <= kMaxDensity; scale++) {
+        if (const BBitmap* density = source->Density(scale))
+            fDensities[scale - 2] = std::make_unique<BBitmap>(density);
+    }
 }
 
 BBitmap::BBitmap(const BBitmap& source)
@@ -165,6 +172,44 @@ void BBitmap::InitCanvas()
     if (fSpace != B_RGB32 && fSpace != B_RGBA32)
         target.bits = nullptr;
     fCanvas->SetTarget(target);
+}
+
+status_t BBitmap::AddDensity(int32 scale, std::unique_ptr<BBitmap> pixels)
+{
+    if (fStatus != B_OK || fCanvas != nullptr)
+        return B_NOT_ALLOWED;
+    if (scale < 2 || scale > kMaxDensity || pixels == nullptr || !pixels->IsValid()
+        || pixels->fSpace != fSpace || pixels->fCanvas != nullptr)
+        return B_BAD_VALUE;
+    const int32 width = PixelsAcross(fBounds.left, fBounds.right);
+    const int32 height = PixelsAcross(fBounds.top, fBounds.bottom);
+    const BRect other = pixels->fBounds;
+    if (PixelsAcross(other.left, other.right) != width * scale
+        || PixelsAcross(other.top, other.bottom) != height * scale)
+        return B_BAD_VALUE;
+    // A density of a density would never be asked for.
+    for (auto& nested : pixels->fDensities)
+        nested.reset();
+    fDensities[scale - 2] = std::move(pixels);
+    return B_OK;
+}
+
+const BBitmap* BBitmap::Density(int32 scale) const
+{
+    if (scale == 1)
+        return this;
+    if (scale < 2 || scale > kMaxDensity)
+        return nullptr;
+    return fDensities[scale - 2].get();
+}
+
+const BBitmap* BBitmap::BestDensity(int32 scale) const
+{
+    for (int32 candidate = std::min(scale, kMaxDensity); candidate >= 2; candidate--) {
+        if (const BBitmap* density = Density(candidate))
+            return density;
+    }
+    return this;
 }
 
 void* BBitmap::Bits() const

@@ -11,6 +11,13 @@
 //
 // Archive: "_frame" (rect), "_cspace" (int32), "_bmflags" (int32),
 // "_rowbytes" (int32) and "_data" (raw bytes, _rowbytes a row).
+//
+// Densities: a picture may carry, besides its own pixels, the same picture
+// drawn for screens of 2 or 3 device pixels to a logical pixel, exactly that
+// many times its size and in its colour space. Bounds(), Bits() and the
+// archive are always those of the picture itself (density 1); a painter at
+// a higher scale asks for the matching density. Densities are added before
+// the bitmap is shared and not changed after.
 
 #include <atomic>
 #include <memory>
@@ -76,6 +83,23 @@ public:
     // The other bitmap's pixels, converted; its size must be ours.
     status_t ImportBits(const BBitmap* bitmap);
 
+    // The highest density a bitmap may carry.
+    static constexpr int32 kMaxDensity = 3;
+
+    // Adds the picture at `scale` (2..kMaxDensity). B_BAD_VALUE when the
+    // scale is out of range, when `pixels` is invalid, not exactly `scale`
+    // times our size or in another colour space; B_NOT_ALLOWED on a bitmap
+    // that accepts views or is invalid itself. A density added again
+    // replaces the earlier one.
+    status_t AddDensity(int32 scale, std::unique_ptr<BBitmap> pixels);
+    // The picture at exactly that scale: this bitmap for 1, null when it
+    // does not carry that density.
+    const BBitmap* Density(int32 scale) const;
+    // The picture to draw at `scale`: the highest density it carries that is
+    // not above the scale, this bitmap when there is none.
+    const BBitmap* BestDensity(int32 scale) const;
+    bool HasDensity(int32 scale) const { return Density(scale) != nullptr; }
+
     // Views.
     void AddChild(BView* view);
     bool RemoveChild(BView* view);
@@ -100,6 +124,8 @@ private:
     int32 fBytesPerRow = 0;
     std::vector<uint8> fBits;
     std::unique_ptr<Canvas> fCanvas;   // with B_BITMAP_ACCEPTS_VIEWS
+    // Index scale - 2: the pictures at 2 and 3 device pixels a logical one.
+    std::unique_ptr<BBitmap> fDensities[kMaxDensity - 1];
     mutable std::recursive_mutex fLock;
     std::atomic<thread_id> fLockOwner{-1};
     std::atomic<int32> fLockCount{0};   // changed only by the owner

@@ -37,8 +37,8 @@ Colour TextureColour(const PeriodicNoise& clouds, const PeriodicNoise& fibres, i
 
 void PaintWindowTexture(Canvas& canvas)
 {
-    const PeriodicNoise clouds(canvas.Width(), canvas.Height(), 11, 9, 120);
-    const PeriodicNoise fibres(canvas.Width(), canvas.Height(), 23, 2.5, 9);
+    const PeriodicNoise clouds(canvas.Width(), canvas.Height(), 11, 9, 120, canvas.Scale());
+    const PeriodicNoise fibres(canvas.Width(), canvas.Height(), 23, 2.5, 9, canvas.Scale());
     canvas.TransformPixels([&](int x, int y, Pixel) {
         return ToPixel(TextureColour(clouds, fibres, x, y, palette::kBackgroundBlue, 0.11));
     });
@@ -84,7 +84,7 @@ void PaintInstrumentBar(Canvas& canvas)
 // here". It lies on the window texture, whose mean shows in the corners.
 void PaintDropField(Canvas& canvas)
 {
-    const PeriodicNoise mottle(canvas.Width(), canvas.Height(), 31, 2.2, 14);
+    const PeriodicNoise mottle(canvas.Width(), canvas.Height(), 31, 2.2, 14, canvas.Scale());
     canvas.TransformPixels([&](int x, int y, Pixel) {
         const double light = 0.8 * mottle.At(x, y) + 0.3 * Grain(x, y, 5);
         return ToPixel(Shade(Rgb(62, 96, 134), 0.09 * light));

@@ -27,9 +27,13 @@ uint32 Premultiply(const Pixel& pixel)
 
 }  // namespace
 
-Canvas::Canvas(int width, int height)
-    : Canvas(SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)))
+Canvas::Canvas(int width, int height, int scale)
+    : Canvas(SurfacePtr(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale)))
 {
+    assert(scale >= 1);
+    fScale = scale;
+    cairo_scale(fContext.get(), scale, scale);
 }
 
 Canvas::Canvas(SurfacePtr surface)
@@ -41,10 +45,20 @@ Canvas::Canvas(SurfacePtr surface)
 
 int Canvas::Width() const
 {
-    return cairo_image_surface_get_width(fSurface.get());
+    return DeviceWidth() / fScale;
 }
 
 int Canvas::Height() const
+{
+    return DeviceHeight() / fScale;
+}
+
+int Canvas::DeviceWidth() const
+{
+    return cairo_image_surface_get_width(fSurface.get());
+}
+
+int Canvas::DeviceHeight() const
 {
     return cairo_image_surface_get_height(fSurface.get());
 }
@@ -58,7 +72,7 @@ uint32* Canvas::PixelAddress(int x, int y) const
 
 Pixel Canvas::PixelAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+    if (x < 0 || y < 0 || x >= DeviceWidth() || y >= DeviceHeight())
         return Pixel{0, 0, 0, 0};
     cairo_surface_flush(fSurface.get());
     return Unpremultiply(*PixelAddress(x, y));
@@ -66,7 +80,7 @@ Pixel Canvas::PixelAt(int x, int y) const
 
 void Canvas::SetPixelAt(int x, int y, const Pixel& pixel)
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+    if (x < 0 || y < 0 || x >= DeviceWidth() || y >= DeviceHeight())
         return;
     cairo_surface_flush(fSurface.get());
     *PixelAddress(x, y) = Premultiply(pixel);
@@ -76,8 +90,8 @@ void Canvas::SetPixelAt(int x, int y, const Pixel& pixel)
 void Canvas::TransformPixels(const std::function<Pixel(int x, int y, Pixel)>& change)
 {
     cairo_surface_flush(fSurface.get());
-    for (int y = 0; y < Height(); ++y) {
-        for (int x = 0; x < Width(); ++x) {
+    for (int y = 0; y < DeviceHeight(); ++y) {
+        for (int x = 0; x < DeviceWidth(); ++x) {
             uint32* address = PixelAddress(x, y);
             *address = Premultiply(change(x, y, Unpremultiply(*address)));
         }

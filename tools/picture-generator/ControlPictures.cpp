@@ -99,23 +99,32 @@ void PaintDisplay(Canvas& canvas)
 }
 
 // A light triangle pointing down with a dark edge, its two-pixel tip in the
-// middle of the bottom row. The ruler cuts the top row off.
+// middle of the bottom row. The ruler cuts the top row off. Drawn device
+// pixel by device pixel from the triangle's edges (in logical pixels, taken
+// at each device pixel's centre), so that it stays crisp at every density:
+// inside where x - y >= 1.5 and x + y <= width - 1.5, with a dark band one
+// logical pixel wide along the slopes and the top.
 void PaintCursorArrow(Canvas& canvas)
 {
-    for (int row = 0; row < canvas.Height(); ++row) {
-        const int left = 2 + row;
-        const int right = canvas.Width() - 3 - row;
-        for (int x = left; x <= right; ++x) {
-            const bool edge = x == left || x == right || row == 0;
-            const Colour colour = edge ? palette::kNavy : Mix(Rgb(255, 252, 236),
-                palette::kAmberLight, row / 6.0);
-            draw::FillPixels(canvas, x, row, 1, 1, colour);
+    const double scale = canvas.Scale();
+    const double width = canvas.Width();
+    const double height = canvas.Height();
+    for (int dy = 0; dy < canvas.DeviceHeight(); ++dy) {
+        const double y = (dy + 0.5) / scale;
+        for (int dx = 0; dx < canvas.DeviceWidth(); ++dx) {
+            const double x = (dx + 0.5) / scale;
+            const double left = x - y - 1.5;
+            const double right = width - 1.5 - x - y;
+            if (left >= 0 && right >= 0) {
+                const bool edge = left < 1 || right < 1 || y < 1;
+                const Colour colour = edge ? palette::kNavy : Mix(Rgb(255, 252, 236),
+                    palette::kAmberLight, (y - 0.5) / 6.0);
+                draw::BlendDevicePixel(canvas, dx, dy, colour, 1.0);
+            } else if (left >= -1 && right >= -1 && y >= 1 && y < height - 1) {
+                // Soft shading between the edge and the ground.
+                draw::BlendDevicePixel(canvas, dx, dy, palette::kNavy, 0.35);
+            }
         }
-    }
-    // Soft shading between the edge and the face.
-    for (int row = 1; row < canvas.Height() - 1; ++row) {
-        draw::BlendPixel(canvas, 1 + row, row, palette::kNavy, 0.35);
-        draw::BlendPixel(canvas, canvas.Width() - 2 - row, row, palette::kNavy, 0.35);
     }
 }
 

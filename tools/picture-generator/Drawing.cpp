@@ -83,13 +83,23 @@ void FillPixels(Canvas& canvas, int x, int y, int width, int height, const Colou
 {
     const Pixel pixel{ToByte(colour.red), ToByte(colour.green), ToByte(colour.blue),
         ToByte(alpha * 255)};
-    for (int row = y; row < y + height; ++row) {
-        for (int column = x; column < x + width; ++column)
+    const int scale = canvas.Scale();
+    for (int row = y * scale; row < (y + height) * scale; ++row) {
+        for (int column = x * scale; column < (x + width) * scale; ++column)
             canvas.SetPixelAt(column, row, pixel);
     }
 }
 
 void BlendPixel(Canvas& canvas, int x, int y, const Colour& colour, double alpha)
+{
+    const int scale = canvas.Scale();
+    for (int row = y * scale; row < (y + 1) * scale; ++row) {
+        for (int column = x * scale; column < (x + 1) * scale; ++column)
+            BlendDevicePixel(canvas, column, row, colour, alpha);
+    }
+}
+
+void BlendDevicePixel(Canvas& canvas, int x, int y, const Colour& colour, double alpha)
 {
     const Pixel below = canvas.PixelAt(x, y);
     const double belowAlpha = below.alpha / 255.0;

@@ -35,11 +35,16 @@ void RoundedRect(cairo_t* cr, double x, double y, double width, double height,
 void PixelLine(cairo_t* cr, int x0, int y0, int x1, int y1, const Colour& colour,
     double alpha = 1.0);
 
-// Sets pixels directly, without anti-aliasing.
+// Sets pixels directly, without anti-aliasing. Positions and sizes are in
+// logical pixels; at a higher density each covers its square of device
+// pixels.
 void FillPixels(Canvas& canvas, int x, int y, int width, int height, const Colour& colour,
     double alpha = 1.0);
 
-// Paints colour over what the pixel holds, as an alpha-blending draw does.
+// Paints colour over what the logical pixel holds, as an alpha-blending draw
+// does.
 void BlendPixel(Canvas& canvas, int x, int y, const Colour& colour, double alpha);
+// The same for one device pixel.
+void BlendDevicePixel(Canvas& canvas, int x, int y, const Colour& colour, double alpha);
 
 }  // namespace draw

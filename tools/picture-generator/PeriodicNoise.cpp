@@ -25,8 +25,8 @@ private:
 }  // namespace
 
 PeriodicNoise::PeriodicNoise(int periodX, int periodY, uint32 seed,
-    double finestWavelength, double coarsestWavelength)
-    : fPeriodX(periodX), fPeriodY(periodY)
+    double finestWavelength, double coarsestWavelength, int scale)
+    : fPeriodX(periodX * scale), fPeriodY(periodY * scale)
 {
     Random random(seed);
     const int maxX = static_cast<int>(periodX / finestWavelength);
@@ -45,17 +45,21 @@ PeriodicNoise::PeriodicNoise(int periodX, int periodY, uint32 seed,
         }
     }
 
-    fValues.resize(size_t(periodX) * periodY);
+    fValues.resize(size_t(fPeriodX) * fPeriodY);
     double largest = 1e-9;
-    for (int y = 0; y < periodY; ++y) {
-        for (int x = 0; x < periodX; ++x) {
+    for (int y = 0; y < fPeriodY; ++y) {
+        for (int x = 0; x < fPeriodX; ++x) {
+            // The centre of the device pixel, in logical pixels whose
+            // centres sit at whole numbers.
+            const double logicalX = (x + 0.5) / scale - 0.5;
+            const double logicalY = (y + 0.5) / scale - 0.5;
             double sum = 0;
             for (const Wave& wave : fWaves) {
                 sum += wave.amplitude
-                    * std::cos(2 * M_PI * (wave.frequencyX * x + wave.frequencyY * y)
-                        + wave.phase);
+                    * std::cos(2 * M_PI * (wave.frequencyX * logicalX
+                        + wave.frequencyY * logicalY) + wave.phase);
             }
-            fValues[size_t(y) * periodX + x] = sum;
+            fValues[size_t(y) * fPeriodX + x] = sum;
             largest = std::max(largest, std::abs(sum));
         }
     }

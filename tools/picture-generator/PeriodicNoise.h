@@ -12,11 +12,12 @@
 class PeriodicNoise {
 public:
     // Waves shorter than finestWavelength or longer than coarsestWavelength
-    // (in pixels) are left out.
+    // (in logical pixels) are left out. The values are sampled at `scale`
+    // device pixels to a logical one: the same waves, more finely.
     PeriodicNoise(int periodX, int periodY, uint32 seed, double finestWavelength,
-        double coarsestWavelength);
+        double coarsestWavelength, int scale = 1);
 
-    // A value in -1..1 for the pixel (x, y).
+    // A value in -1..1 for the device pixel (x, y).
     double At(int x, int y) const;
 
 private:

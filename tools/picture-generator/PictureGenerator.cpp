@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -37,7 +38,24 @@ PictureGenerator::PictureGenerator(std::filesystem::path resources,
 
 status_t PictureGenerator::WritePictures() const
 {
-    if (status_t status = MakeFolder(fResources); status != B_OK)
+    if (status_t status = WritePicturesAt(1); status != B_OK)
+        return status;
+    for (int scale : kDensities) {
+        if (status_t status = WritePicturesAt(scale); status != B_OK)
+            return status;
+    }
+    return B_OK;
+}
+
+std::filesystem::path PictureGenerator::DensityFolder(int scale) const
+{
+    return scale == 1 ? fResources : fResources / (std::to_string(scale) + "x");
+}
+
+status_t PictureGenerator::WritePicturesAt(int scale) const
+{
+    const std::filesystem::path folder = DensityFolder(scale);
+    if (status_t status = MakeFolder(folder); status != B_OK)
         return status;
     for (const PictureEntry& entry : PictureCatalogue::Entries()) {
         const Painter* painter = fPainters.Find(entry.name);
@@ -45,10 +63,10 @@ status_t PictureGenerator::WritePictures() const
             std::fprintf(stderr, "picture-generator: nothing draws \"%s\"\n", entry.name.c_str());
             return B_NAME_NOT_FOUND;
         }
-        Canvas canvas(entry.width, entry.height);
+        Canvas canvas(entry.width, entry.height, scale);
         (*painter)(canvas);
         ColourSpaceFilter::Apply(canvas, entry.space, palette::kBackgroundBlue);
-        const auto file = fResources / PictureCatalogue::FileName(entry.name);
+        const auto file = folder / PictureCatalogue::FileName(entry.name);
         if (status_t status = Report(canvas.WritePng(file), file); status != B_OK)
             return status;
     }

@@ -14,6 +14,9 @@ public:
     // The colour of toolbar row y (0 = top); rows below the strip repeat it.
     static Colour Row(int y);
 
+    // The colour of device row y at `scale` device pixels to a logical one.
+    static Colour DeviceRow(int y, int scale);
+
     // Fills the canvas with the toolbar rows from firstRow on: the backdrop of
     // a picture whose top edge sits at toolbar row firstRow.
     static void PaintBackdrop(Canvas& canvas, int firstRow);

@@ -81,7 +81,9 @@ private:
             argv.insert(argv.end(), {"-R", "-P", "60"});
         else
             argv.push_back("--no-realtime");
-        argv.insert(argv.end(), {"-S", "-n", kServerName, "-t", "5000", "-d", "dummy", "-r",
+        // Asynchronous, as a user's server runs: a synchronous server waits
+        // for late clients and so loses time against the system's clock.
+        argv.insert(argv.end(), {"-n", kServerName, "-t", "5000", "-d", "dummy", "-r",
             std::to_string(kSampleRate), "-p", std::to_string(period)});
         std::vector<char*> args;
         for (std::string& arg : argv)
@@ -134,7 +136,13 @@ private:
 // The stand-in synthesizer: notes the frame of every note-on.
 class Recorder {
 public:
-    explicit Recorder(size_t capacity) : fFrames(capacity)
+    // Where one period's processing began, against the server's frames.
+    struct CycleSample {
+        jack_nframes_t frame;
+        bigtime_t time;
+    };
+
+    Recorder(size_t capacity, size_t cycles) : fFrames(capacity), fCycles(cycles)
     {
         jack_status_t status{};
         fClient = jack_client_open("Klangwerk",
@@ -157,12 +165,21 @@ public:
     {
         return std::vector<int64>(fFrames.begin(), fFrames.begin() + Count());
     }
+    std::vector<CycleSample> Cycles() const
+    {
+        return std::vector<CycleSample>(fCycles.begin(), fCycles.begin() + fCycleCount.load());
+    }
 
 private:
     static int Process(jack_nframes_t frames, void* data)
     {
         auto* self = static_cast<Recorder*>(data);
         jack_nframes_t start = jack_last_frame_time(self->fClient);
+        size_t cycle = self->fCycleCount.load();
+        if (cycle < self->fCycles.size()) {
+            self->fCycles[cycle] = {start, system_time()};
+            self->fCycleCount.store(cycle + 1);
+        }
         void* buffer = jack_port_get_buffer(self->fPort, frames);
         uint32_t events = jack_midi_get_event_count(buffer);
         for (uint32_t i = 0; i < events; i++) {
@@ -184,6 +201,8 @@ private:
     jack_port_t* fPort = nullptr;
     std::vector<int64> fFrames;
     std::atomic<size_t> fCount{0};
+    std::vector<CycleSample> fCycles;
+    std::atomic<size_t> fCycleCount{0};
     bool fReady = false;
 };
 
@@ -209,6 +228,53 @@ struct Stats {
     double median, p99, max, drift;
 };
 
+// How many frames the server's clock fell behind the system's since the
+// first period, at each period: its periods ran late and it did not catch
+// up, as the dummy driver does on a busy machine and a sound card's server
+// does at an xrun. A note that keeps to the system's clock then lands that
+// many frames before the first note's grid. The lower edge of the periods'
+// lateness over a second around each period gives it.
+class ServerLoss {
+public:
+    explicit ServerLoss(const std::vector<Recorder::CycleSample>& cycles)
+    {
+        if (cycles.empty())
+            return;
+        std::vector<double> lateness;
+        for (const Recorder::CycleSample& cycle : cycles) {
+            int64 frames = static_cast<int32>(cycle.frame - cycles.front().frame);
+            fFrames.push_back(static_cast<int64>(cycles.front().frame) + frames);
+            lateness.push_back(double(cycle.time - cycles.front().time) - frames * 1e6 / kSampleRate);
+        }
+        size_t from = 0;
+        size_t to = 0;
+        for (size_t i = 0; i < cycles.size(); i++) {
+            while (cycles[i].time - cycles[from].time > 500000)
+                from++;
+            to = std::max(to, i);
+            while (to + 1 < cycles.size() && cycles[to + 1].time - cycles[i].time <= 500000)
+                to++;
+            double least = *std::min_element(lateness.begin() + from, lateness.begin() + to + 1);
+            fLost.push_back(least * kSampleRate / 1e6);
+        }
+        const double first = fLost.front();
+        for (double& lost : fLost)
+            lost -= first;
+    }
+    double At(int64 frame) const
+    {
+        auto after = std::upper_bound(fFrames.begin(), fFrames.end(), frame);
+        if (after == fFrames.begin())
+            return fLost.empty() ? 0 : fLost.front();
+        return fLost[after - fFrames.begin() - 1];
+    }
+    double Total() const { return fLost.empty() ? 0 : fLost.back(); }
+
+private:
+    std::vector<int64> fFrames;
+    std::vector<double> fLost;
+};
+
 Stats Measure(const std::vector<double>& deviations)
 {
     const auto median = [](std::vector<double> part) {
@@ -228,7 +294,8 @@ Stats Measure(const std::vector<double>& deviations)
 
 bool Play(int period, int32 speed, int32 steps)
 {
-    Recorder recorder(steps + 16);
+    const size_t cycles = size_t(steps) * (kStepTimeBase / speed) * kSampleRate / 1000000 / period + 100000;
+    Recorder recorder(steps + 16, cycles);
     if (!recorder.Ready()) {
         std::fprintf(stderr, "the recording client did not start\n");
         return false;
@@ -275,19 +342,39 @@ bool Play(int period, int32 speed, int32 steps)
     std::vector<double> deviations;
     for (size_t n = 0; n < frames.size(); n++)
         deviations.push_back(double(frames[n] - (frames[0] + int64(n) * stepFrames)));
+    if (const char* dump = std::getenv("TBX_NOTE_TIMING_DUMP")) {
+        // One line per note (frame, deviation), for a plot of where it went wrong.
+        std::string path = std::string(dump) + "-" + std::to_string(period) + "-"
+            + std::to_string(speed) + ".txt";
+        if (FILE* file = std::fopen(path.c_str(), "w")) {
+            for (size_t n = 0; n < frames.size(); n++)
+                std::fprintf(file, "%lld %.0f\n", (long long)frames[n], deviations[n]);
+            std::fclose(file);
+        }
+    }
+    const ServerLoss loss(recorder.Cycles());
+    std::vector<double> onServerClock;
+    for (size_t n = 0; n < frames.size(); n++)
+        onServerClock.push_back(double(frames[n]) + loss.At(frames[n])
+            - (double(frames[0]) + loss.At(frames[0]) + double(n) * stepFrames));
     std::vector<double> floorLate(floor.late.begin(), floor.late.end());
     const Stats notes = Measure(deviations);
     const Stats bare = Measure(floorLate);
+    const Stats kept = Measure(onServerClock);
     const double usPerFrame = 1e6 / kSampleRate;
     std::printf("%6d %5d %6d  %-16s %8.1f %8.1f %8.1f %8.1f\n", period, speed, steps,
         "notes (frames)", notes.median, notes.p99, notes.max, notes.drift);
+    std::printf("%6s %5s %6s  %-16s %8.1f %8.1f %8.1f %8.1f   (server fell behind by %.0f frames)\n",
+        "", "", "", "server's clock", kept.median, kept.p99, kept.max, kept.drift, loss.Total());
     std::printf("%6s %5s %6s  %-16s %8.1f %8.1f %8.1f %8.1f   (%.1f / %.1f / %.1f frames)\n", "", "",
         "", "floor (us)", bare.median, bare.p99, bare.max, bare.drift, bare.median / usPerFrame,
         bare.p99 / usPerFrame, bare.max / usPerFrame);
     size_t within = std::count_if(deviations.begin(), deviations.end(),
         [](double d) { return std::fabs(d) <= 1.0; });
-    std::printf("%6s %5s %6s  notes within one frame: %zu of %zu\n", "", "", "", within,
-        deviations.size());
+    size_t keptWithin = std::count_if(onServerClock.begin(), onServerClock.end(),
+        [](double d) { return std::fabs(d) <= 1.0; });
+    std::printf("%6s %5s %6s  notes within one frame: %zu of %zu (of the server's clock: %zu)\n", "",
+        "", "", within, deviations.size(), keptWithin);
     return true;
 }
 

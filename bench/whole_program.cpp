@@ -116,7 +116,7 @@ void play_beat(MIDIProducer* producer, bigtime_t span)
 // server, and the beat's song file in the home.
 class Session {
 public:
-    Session() : fX(fXvfb.Display())
+    explicit Session(int period = PrivateJack::kPeriod) : fJack(period), fX(fXvfb.Display())
     {
         mkdir((fHome / "run").c_str(), 0700);
         Set("HOME", fHome.Path());
@@ -157,9 +157,13 @@ private:
 
 const std::string kProgram = std::string(TBX_BINARY_DIR) + "/Tamborix";
 
+// The argument is the JACK server's period in frames: every JACK client's
+// process thread wakes once a period whether notes go or not, so the
+// figures depend on it (64 frames: 750 wake-ups a second; 256, a common
+// desktop setting: 188; 1024, PipeWire's default: 47).
 void BM_WholeProgramPlaying(benchmark::State& state)
 {
-    Session session;
+    Session session(static_cast<int>(state.range(0)));
     if (const std::string problem = session.Problem(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
@@ -214,7 +218,7 @@ void BM_WholeProgramPlaying(benchmark::State& state)
             kill(klangwerk, SIGTERM);
     }
 }
-BENCHMARK(BM_WholeProgramPlaying)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeProgramPlaying)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_StartUpWithTheSongRemembered(benchmark::State& state)
 {

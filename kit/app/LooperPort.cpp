@@ -1,6 +1,7 @@
 #include "LooperPort.h"
 
 #include "IdleTracker.h"
+#include "MessageRunnerTimer.h"
 #include "Timeouts.h"
 
 namespace tbx {
@@ -43,7 +44,7 @@ status_t LooperPort::Post(Entry entry, bigtime_t roomTimeout)
 bool LooperPort::TakeBatch(std::vector<Entry>& batch)
 {
     std::unique_lock<std::mutex> hold(fMutex);
-    fPosted.wait(hold, [this] { return fQuitRequested || !fQueue.empty(); });
+    WaitForWork(hold, TimePoint::max());
     if (fQuitRequested)
         return false;
     batch.swap(fQueue);
@@ -55,16 +56,43 @@ bool LooperPort::TakeBatch(std::vector<Entry>& batch)
 void LooperPort::TakeBatchWithin(bigtime_t timeout, std::vector<Entry>& batch)
 {
     std::unique_lock<std::mutex> hold(fMutex);
-    auto ready = [this] { return fQuitRequested || !fQueue.empty(); };
-    if (waits_forever(timeout))
-        fPosted.wait(hold, ready);
-    else
-        fPosted.wait_until(hold, deadline_after(timeout), ready);
+    WaitForWork(hold, waits_forever(timeout) ? TimePoint::max() : deadline_after(timeout));
     if (fQuitRequested || fQueue.empty())
         return;
     batch.swap(fQueue);
     if (fRoomWaiters > 0)
         fRoom.notify_all();
+}
+
+void LooperPort::WaitForWork(std::unique_lock<std::mutex>& hold, TimePoint limit)
+{
+    while (!fQuitRequested && fQueue.empty()) {
+        const TimePoint now = std::chrono::steady_clock::now();
+        if (fTimerDeadline <= now) {
+            // The runners' timer sets the next deadline while it fires.
+            fTimerDeadline = TimePoint::max();
+            hold.unlock();
+            MessageRunnerTimer::Default().FireFor(*this);
+            hold.lock();
+            continue;
+        }
+        if (limit <= now)
+            return;
+        const TimePoint until = std::min(limit, fTimerDeadline);
+        if (until == TimePoint::max())
+            fPosted.wait(hold);
+        else
+            fPosted.wait_until(hold, until);
+    }
+}
+
+void LooperPort::SetTimerDeadline(TimePoint deadline)
+{
+    std::lock_guard<std::mutex> hold(fMutex);
+    if (deadline == fTimerDeadline)
+        return;
+    fTimerDeadline = deadline;
+    fPosted.notify_one();
 }
 
 void LooperPort::BatchDone(size_t count)
@@ -91,27 +119,49 @@ bool LooperPort::IsQuitRequested() const
 
 void LooperPort::SetRunning(bool running)
 {
+    bool hadTimers = false;
+    {
+        std::lock_guard<std::mutex> hold(fMutex);
+        if (running == fRunning)
+            return;
+        fRunning = running;
+        if (running)
+            IdleTracker::Default().Add(fQueue.size());
+        else
+            IdleTracker::Default().Remove(fQueue.size());
+        hadTimers = !running && fTimerDeadline != TimePoint::max();
+    }
+    HandTimersBack(hadTimers);
+}
+
+void LooperPort::HandTimersBack(bool hadTimers)
+{
+    if (hadTimers)
+        MessageRunnerTimer::Default().Wake();
+}
+
+bool LooperPort::ServesTimers() const
+{
     std::lock_guard<std::mutex> hold(fMutex);
-    if (running == fRunning)
-        return;
-    fRunning = running;
-    if (running)
-        IdleTracker::Default().Add(fQueue.size());
-    else
-        IdleTracker::Default().Remove(fQueue.size());
+    return fRunning && !fClosed;
 }
 
 std::vector<LooperPort::Entry> LooperPort::Close()
 {
     std::vector<Entry> leftovers;
-    std::lock_guard<std::mutex> hold(fMutex);
-    if (fRunning)
-        IdleTracker::Default().Remove(fQueue.size());
-    fRunning = false;
-    fClosed = true;
-    fOwner = nullptr;
-    leftovers.swap(fQueue);
-    fRoom.notify_all();
+    bool hadTimers = false;
+    {
+        std::lock_guard<std::mutex> hold(fMutex);
+        if (fRunning)
+            IdleTracker::Default().Remove(fQueue.size());
+        fRunning = false;
+        fClosed = true;
+        fOwner = nullptr;
+        leftovers.swap(fQueue);
+        fRoom.notify_all();
+        hadTimers = fTimerDeadline != TimePoint::max();
+    }
+    HandTimersBack(hadTimers);
     return leftovers;
 }
 

@@ -4,6 +4,7 @@
 // sender racing with the looper's deletion finds a closed port, never freed
 // memory.
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -57,8 +58,25 @@ public:
 
     LooperLock& Lock() { return fLock; }
 
+    // Message runners aimed at this looper are served by the loop's own
+    // thread, not by a timer thread that would wake it: the loop's wait also
+    // ends at the earliest runner's deadline, and the loop then has the
+    // runners post what is due (MessageRunnerTimer::FireFor), without this
+    // port's lock. Set by the runners' timer, under its own lock;
+    // TimePoint::max() when no runner is due.
+    // A port serves its runners only while its loop runs; before and after,
+    // the timer's thread posts for them.
+    using TimePoint = std::chrono::steady_clock::time_point;
+    void SetTimerDeadline(TimePoint deadline);
+    bool ServesTimers() const;
+
 private:
     bool HasRoom() const { return static_cast<int32>(fQueue.size()) < fCapacity; }
+    // Waits until messages are queued, a quit is asked for or `limit` has
+    // come, firing the runners whenever they are due meanwhile.
+    void WaitForWork(std::unique_lock<std::mutex>& hold, TimePoint limit);
+    // After the loop stopped serving: the timer's thread takes over.
+    void HandTimersBack(bool hadTimers);
 
     mutable std::mutex fMutex;
     std::condition_variable fPosted;
@@ -71,6 +89,7 @@ private:
     bool fRunning = false;
     bool fQuitRequested = false;
     bool fClosed = false;
+    TimePoint fTimerDeadline = TimePoint::max();
     LooperLock fLock;
 };
 

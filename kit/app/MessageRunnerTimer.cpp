@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "LooperPort.h"
+#include "LooperRegistry.h"
 #include "MessageDelivery.h"
 
 namespace tbx {
@@ -37,10 +39,12 @@ int32 MessageRunnerTimer::Add(BMessenger target, const BMessage& message, BMesse
     bigtime_t interval, int32 count)
 {
     Runner runner{target, message, replyTo, std::chrono::microseconds(interval), count,
-        Clock::now()};
+        Clock::now(), 0, {}};
+    runner.port = LooperRegistry::Default().PortFor(target.LooperToken());
     std::lock_guard<std::mutex> hold(fMutex);
     int32 id = fNextId++;
-    fRunners.emplace(id, std::move(runner));
+    const Runner& added = fRunners.emplace(id, std::move(runner)).first->second;
+    Replan(added);
     fChanged.notify_one();
     return id;
 }
@@ -48,7 +52,13 @@ int32 MessageRunnerTimer::Add(BMessenger target, const BMessage& message, BMesse
 void MessageRunnerTimer::Remove(int32 id)
 {
     std::lock_guard<std::mutex> hold(fMutex);
-    fRunners.erase(id);
+    auto found = fRunners.find(id);
+    if (found == fRunners.end())
+        return;
+    std::shared_ptr<LooperPort> port = found->second.port.lock();
+    fRunners.erase(found);
+    if (port != nullptr)
+        Replan(*port);
     fChanged.notify_one();
 }
 
@@ -56,7 +66,35 @@ void MessageRunnerTimer::Restart(Runner& runner)
 {
     runner.start = Clock::now();
     runner.ticks = 0;
+    Replan(runner);
     fChanged.notify_one();
+}
+
+void MessageRunnerTimer::Replan(const Runner& runner)
+{
+    if (std::shared_ptr<LooperPort> port = runner.port.lock())
+        Replan(*port);
+}
+
+void MessageRunnerTimer::Replan(LooperPort& port)
+{
+    Clock::time_point next = Clock::time_point::max();
+    for (const auto& [id, runner] : fRunners) {
+        if (runner.Active() && runner.Due() < next && runner.port.lock().get() == &port)
+            next = runner.Due();
+    }
+    port.SetTimerDeadline(next);
+}
+
+void MessageRunnerTimer::FireFor(LooperPort& port)
+{
+    std::lock_guard<std::mutex> hold(fMutex);
+    const Clock::time_point now = Clock::now();
+    for (auto& [id, runner] : fRunners) {
+        if (runner.Active() && runner.Due() <= now && runner.port.lock().get() == &port)
+            FireOne(runner, now);
+    }
+    Replan(port);
 }
 
 status_t MessageRunnerTimer::SetInterval(int32 id, bigtime_t interval)
@@ -81,10 +119,12 @@ status_t MessageRunnerTimer::SetCount(int32 id, int32 count)
     Runner& runner = found->second;
     bool wasActive = runner.Active();
     runner.remaining = count;
-    if (!wasActive)
+    if (!wasActive) {
         Restart(runner);
-    else
+    } else {
+        Replan(runner);
         fChanged.notify_one();
+    }
     return B_OK;
 }
 
@@ -119,12 +159,24 @@ MessageRunnerTimer::Clock::time_point MessageRunnerTimer::Fire(Clock::time_point
     for (auto& [id, runner] : fRunners) {
         if (!runner.Active())
             continue;
+        if (std::shared_ptr<LooperPort> port = runner.port.lock(); port != nullptr && port->ServesTimers()) {
+            // Its loop runs now: the port learns the deadline and this thread
+            // forgets it.
+            Replan(*port);
+            continue;
+        }
         if (runner.Due() <= now)
             FireOne(runner, now);
         if (runner.Active() && runner.Due() < next)
             next = runner.Due();
     }
     return next;
+}
+
+void MessageRunnerTimer::Wake()
+{
+    std::lock_guard<std::mutex> hold(fMutex);
+    fChanged.notify_one();
 }
 
 void MessageRunnerTimer::FireOne(Runner& runner, Clock::time_point now)

@@ -109,7 +109,7 @@ int64 JackOutput::FrameOffset(bigtime_t time, const Cycle& cycle)
     if (cycle.frames == 0)
         return 0;
     const int64 length = std::max<int64>(1, static_cast<int64>(cycle.endTime - cycle.startTime));
-    const int64 ahead = std::clamp<int64>(time + cycle.clockOffset - static_cast<int64>(cycle.startTime),
+    const int64 ahead = std::clamp<int64>(time - static_cast<int64>(cycle.startTime),
         -kFarOff, kFarOff);
     // The stamp's frame, to the nearest, then one period on: the period
     // that holds it has begun (or passed) by the time the event is written.

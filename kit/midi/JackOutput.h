@@ -6,12 +6,11 @@
 // its stamp always lands on that frame, whatever point of a period it came
 // at and however late the callback ran.
 //
-// A stamp is mapped to a frame from the times at which the period's
-// processing began and ends (see JackSession::Process). An event whose
-// frame has passed goes
-// out at once, at the start of the period (after those before it); an
-// event is never dropped for being late, and events leave in the order
-// they were written.
+// A stamp is mapped to a frame from where the period lies on the system's
+// clock (see JackCycleClock), not from when its processing began. An
+// event whose frame has passed goes out at once, at the start of the
+// period (after those before it); an event is never dropped for being
+// late, and events leave in the order they were written.
 //
 // Nothing written is lost while the server is slow or stalled (an xrun, a
 // server that waits on a dead client): what does not fit the ring waits
@@ -37,16 +36,12 @@ class MidiMessage;
 
 class JackOutput {
 public:
-    // The server's clock for one period.
+    // One period, placed on system_time() (see JackCycleClock).
     struct Cycle {
         jack_nframes_t frames = 0;         // the period's length
         jack_nframes_t firstFrame = 0;     // the frame time at its start
-        jack_time_t startTime = 0;         // the microseconds at its start
-        jack_time_t endTime = 0;           // and at its end
-        // JACK's microseconds minus system_time() now: JACK counts on a
-        // clock of its own (on Linux the raw monotonic one), which runs
-        // apart from system_time()'s by the system's clock corrections.
-        int64 clockOffset = 0;
+        jack_time_t startTime = 0;         // system_time() at its first frame
+        jack_time_t endTime = 0;           // and at the next period's
     };
 
     explicit JackOutput(int slot);

@@ -153,6 +153,8 @@ void JackSession::OpenClient()
         return;
     jack_client_t* raw = client.get();
     fSampleRate.store(jack_get_sample_rate(raw));
+    // No callback of an earlier client runs any more: its server is gone.
+    fClock.Reset();
     jack_set_process_callback(raw, Process, this);
     jack_on_shutdown(raw, ServerGone, this);
     jack_set_port_registration_callback(raw, PortRegistered, this);
@@ -525,16 +527,20 @@ void JackSession::Withdraw(const std::vector<JackConsumer*>& gone)
 int JackSession::Process(jack_nframes_t frames, void* data)
 {
     auto* self = static_cast<JackSession*>(data);
-    jack_nframes_t sampleRate = std::max<jack_nframes_t>(1, self->fSampleRate.load());
-    // The period counts from the moment its processing began: the server's
-    // own estimate of its clock (jack_get_cycle_times) wanders by tens of
-    // frames within a tenth of a second when its periods run late on a
-    // busy machine, and the sound of a synthesizer on the same server
-    // follows the callbacks, not the estimate.
+    // The period is placed by the earliest callbacks of the last moments,
+    // not by when this one began: a stamp then lands on the frame it
+    // names however late this callback runs (see JackCycleClock).
+    // jack_get_cycle_times' own estimate is no help here: it wanders by
+    // tens of frames when the server's periods run late on a busy machine.
+    jack_client_t* client = self->fProcessClient.load();
+    const jack_nframes_t firstFrame = client != nullptr ? jack_last_frame_time(client) : 0;
+    const JackCycleClock::Period period
+        = self->fClock.Advance(firstFrame, frames, system_time(), self->fSampleRate.load());
     JackOutput::Cycle cycle;
     cycle.frames = frames;
-    cycle.startTime = static_cast<jack_time_t>(system_time());
-    cycle.endTime = cycle.startTime + static_cast<jack_time_t>(1000000.0 * frames / sampleRate);
+    cycle.firstFrame = firstFrame;
+    cycle.startTime = static_cast<jack_time_t>(period.startTime);
+    cycle.endTime = static_cast<jack_time_t>(period.endTime);
     uint64 count = self->fCycles.load();
     for (auto& slot : self->fSlots) {
         JackOutput* output = slot.load();

@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "JackCycleClock.h"
 #include "SupportDefs.h"
 
 class BMidiLocalProducer;
@@ -170,6 +171,7 @@ private:
     std::array<std::atomic<JackOutput*>, kMaxOutputs> fSlots{};
     std::atomic<uint64> fCycles{0};
     std::atomic<jack_client_t*> fProcessClient{nullptr};
+    JackCycleClock fClock;   // the process callback's alone
 
     std::thread fThread;
 };

@@ -35,7 +35,8 @@ void quiet(const char*)
 
 }   // namespace
 
-PrivateJack::PrivateJack()
+PrivateJack::PrivateJack(int period)
+    : fPeriod(period)
 {
     if (!fDirectory.IsValid() || !IsInstalled() || !TakeServerLock())
         return;
@@ -85,7 +86,7 @@ bool PrivateJack::Start(bool realTime)
     // Synchronous: every period waits for all clients, so a client that is
     // late on a busy machine delays the period instead of losing its events.
     argv.insert(argv.end(), {"-S", "-n", fName, "-t", kClientTimeoutMs, "-d", "dummy",
-        "-r", std::to_string(kSampleRate), "-p", std::to_string(kPeriod)});
+        "-r", std::to_string(kSampleRate), "-p", std::to_string(fPeriod)});
     fServer = std::make_unique<ChildProcess>(argv, fDirectory / "jackd.log",
         ChildProcess::Input::kNone, ChildProcess::Lifetime::kEndsWithCaller);
     fNameTaken = false;

@@ -47,7 +47,8 @@ public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kPeriod = 64;
 
-    PrivateJack();
+    // `period`: frames a period (a power of two from 16 to 4096).
+    explicit PrivateJack(int period = kPeriod);
     ~PrivateJack();
     PrivateJack(const PrivateJack&) = delete;
     PrivateJack& operator=(const PrivateJack&) = delete;
@@ -76,6 +77,7 @@ private:
     void RemoveLeftovers() const;
 
     TempDirectory fDirectory;
+    const int fPeriod;
     int fServerLock = -1;
     std::string fName;
     std::unique_ptr<ScopedEnvironment> fEnvironment;

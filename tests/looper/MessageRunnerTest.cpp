@@ -248,3 +248,40 @@ TEST(MessageRunnerQueueTest, RepliesGoToTheNamedMessenger)
 }
 
 }   // namespace
+
+namespace {
+
+// A runner aimed at a looper is served by that looper's own loop: while the
+// loop is busy with a long message no timer messages pile up behind it, and
+// once it is free again the runner goes on at its pace.
+TEST(MessageRunnerLoopTest, ABusyLooperFindsNoBacklogOfTimerMessages)
+{
+    Record record;
+    std::atomic<bool> release{false};
+    auto* looper = new RecordingLooper("busy target", record, [&](BMessage* message) {
+        if (message->what == 'busy')
+            wait_until([&] { return release.load(); });
+    });
+    LooperGuard guard(looper);
+    looper->Run();
+    BMessage tick('tick');
+    BMessageRunner runner(BMessenger(looper), &tick, 1000);
+    ASSERT_TRUE(record.WaitFor(3));
+    ASSERT_EQ(BMessenger(looper).SendMessage('busy'), B_OK);
+    ASSERT_TRUE(wait_until([&] {
+        std::vector<Received> entries = record.Entries();
+        return std::any_of(entries.begin(), entries.end(),
+            [](const Received& entry) { return entry.what == 'busy'; });
+    }));
+    // Twenty deadlines pass while the loop is busy.
+    snooze(20'000);
+    EXPECT_EQ(looper->CountQueuedMessages(), 0);
+    release.store(true);
+    const size_t before = record.Entries().size();
+    ASSERT_TRUE(record.WaitFor(before + 5));
+    int32 remaining = 0;
+    ASSERT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
+    EXPECT_LT(remaining, 0);
+}
+
+}   // namespace

@@ -198,18 +198,16 @@ bool DrumsetWindow::QuitRequested()
             be_app->PostMessage(B_QUIT_REQUESTED);
         return false;
     }
+    // The application asks about unsaved changes in its own thread: asked
+    // from here, holding this window's lock and the application's, the
+    // question would freeze this window for as long as it is up, and the
+    // application thread, which locks the windows while it walks them,
+    // could wait for this one while it waits for the application.
     App* app = App::Get();
-    if (app == nullptr || !app->Lock()) {
+    if (app != nullptr && app->IsLastWindow())
+        be_app->PostMessage(B_QUIT_REQUESTED);
+    else
         Hide();
-        return false;
-    }
-    if (app->IsLastWindow()) {
-        if (app->QuitRequested())
-            app->Quit();
-    } else {
-        Hide();
-    }
-    app->Unlock();
     return false;
 }
 

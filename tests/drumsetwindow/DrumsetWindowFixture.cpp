@@ -1,6 +1,7 @@
 #include "DrumsetWindowFixture.h"
 
 #include <cmath>
+#include <thread>
 
 #include "AppDefs.h"
 #include "MenuBar.h"
@@ -22,6 +23,16 @@ void RecordingApp::MessageReceived(BMessage* message)
 
 bool RecordingApp::QuitRequested()
 {
+    if (BWindow* window = freeWhileAsked.load()) {
+        // From a thread of its own: the lock is recursive for its holder.
+        std::thread probe([this, window] {
+            if (window->LockWithTimeout(500000) == B_OK)
+                window->Unlock();
+            else
+                windowWasHeld = true;
+        });
+        probe.join();
+    }
     ++quitChecks;
     return agreesToQuit.load();
 }

@@ -34,6 +34,10 @@ public:
     MessageLog log;
     std::atomic<int32> quitChecks{0};
     std::atomic<bool> agreesToQuit{true};
+    // While the quit check runs (it may put up an alert), this window must
+    // not be held by its own thread: its lock is tried, bounded.
+    std::atomic<BWindow*> freeWhileAsked{nullptr};
+    std::atomic<bool> windowWasHeld{false};
 };
 
 class DrumsetWindowTest : public ::testing::Test {

@@ -320,6 +320,21 @@ TEST_F(DrumsetWindowTest, ClosingTheLastWindowAsksTheApplication)
     EXPECT_TRUE(TestDesktop::WaitUntil([this] { return AppEnded(); }));
 }
 
+TEST_F(DrumsetWindowTest, TheWindowIsNotHeldWhileTheApplicationAsksAboutQuitting)
+{
+    // The question may be an alert that stays up for minutes; a window that
+    // held its lock meanwhile would freeze, and would deadlock an
+    // application thread that walks the windows.
+    DrumsetWindow* window = OpenWindow();
+    app->agreesToQuit = false;
+    app->freeWhileAsked = window;
+    desktop.CloseBox(window);
+    ASSERT_TRUE(TestDesktop::WaitUntil([this] { return app->quitChecks.load() == 1; }));
+    EXPECT_FALSE(app->windowWasHeld.load());
+    app->freeWhileAsked = nullptr;
+    app->agreesToQuit = true;
+}
+
 TEST_F(DrumsetWindowTest, Screenshot)
 {
     DrumsetWindow* window = OpenWindow();

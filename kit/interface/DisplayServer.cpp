@@ -12,6 +12,7 @@
 
 #include "AppDefs.h"
 #include "EntryRef.h"
+#include "Input.h"
 #include "Keys.h"
 #include "MessageDelivery.h"
 #include "OS.h"
@@ -136,6 +137,7 @@ bool DisplayServer::IsRunning()
 DisplayServer::DisplayServer(std::unique_ptr<Backend> backend)
     : fBackend(std::move(backend))
 {
+    tbx_install_cursor_control();
 }
 
 DisplayServer::~DisplayServer()

@@ -3,6 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The test build (CI runs `make test`) treats warnings as errors.
+TEST_FLAGS = -DTBX_WERROR=ON
 
 .PHONY: deps configure build run test bench asan tsan clean
 
@@ -10,7 +12,7 @@ deps:
 	@sh tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CONFIGURE_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,6 +20,7 @@ build: configure
 run: build
 	$(BUILD)/Tamborix
 
+test: CONFIGURE_FLAGS = $(TEST_FLAGS)
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

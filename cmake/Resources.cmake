@@ -153,10 +153,6 @@ ${body}    return &table;
 }
 ")
     target_sources(${target} PRIVATE ${table_source} ${sources})
-    # The table needs the kit's headers only, not its code, so a library of
-    # resources can itself be linked into the kit without a cycle.
-    if(TARGET tbxkit)
-        target_include_directories(${target} PRIVATE
-            $<TARGET_PROPERTY:tbxkit,INTERFACE_INCLUDE_DIRECTORIES>)
-    endif()
+    # The table source includes Resources.h of the kit's storage layer.
+    target_link_libraries(${target} PRIVATE tbxkit_storage)
 endfunction()

@@ -1,8 +1,7 @@
 #include "Pattern.h"
 
 #include <algorithm>
-
-#include "Song.h"
+#include <utility>
 
 namespace {
 
@@ -113,8 +112,13 @@ void Pattern::SaveActivePartToMessage(BMessage& message) const
     }
 }
 
-void Pattern::MarkSongModified()
+void Pattern::SetModifiedHandler(std::function<void()> handler)
 {
-    if (gSong != nullptr)
-        gSong->fModified = true;
+    fModifiedHandler = std::move(handler);
+}
+
+void Pattern::MarkSongModified() const
+{
+    if (fModifiedHandler)
+        fModifiedHandler();
 }

@@ -3,10 +3,12 @@
 // them. All twelve parts share these rows; a part ("pattern" to the user) is
 // the slice of every row's steps that belongs to one part number.
 //
-// The pattern owns its rows. Every editing operation marks gSong as
-// modified as its comment says; the caller holds gSong's lock around every
-// call and every direct access.
+// The pattern owns its rows. Every editing operation marks the song modified
+// as its comment says, by telling its owner (see SetModifiedHandler); the
+// caller holds the owning song's lock around every call and every direct
+// access.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,10 @@ public:
     explicit Pattern(std::vector<std::unique_ptr<PatternRow>> rows);
     Pattern(const Pattern&) = delete;
     Pattern& operator=(const Pattern&) = delete;
+
+    // Called by every operation that marks the song modified. The song that
+    // owns the pattern sets it (Song::SetPattern); without one, nobody is told.
+    void SetModifiedHandler(std::function<void()> handler);
 
     int32 CountItems() const { return static_cast<int32>(fRows.size()); }
     // The row at `index`, or null outside the list.
@@ -64,7 +70,8 @@ public:
     int8 fActivePart = 0;
 
 private:
-    static void MarkSongModified();
+    void MarkSongModified() const;
 
     std::vector<std::unique_ptr<PatternRow>> fRows;
+    std::function<void()> fModifiedHandler;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Pattern.h"
-#include "Song.h"
 
 namespace {
 
@@ -51,17 +50,7 @@ void PatternRow::SaveToMessage(BMessage& record) const
         record.AddInt8("note", value);
 }
 
-void PatternRow::SaveActivePartToMessage(BMessage& record) const
-{
-    int32 part = 0;
-    if (gSong != nullptr && gSong->Lock()) {
-        part = gSong->fPattern->fActivePart;
-        gSong->Unlock();
-    }
-    AddPart(record, part);
-}
-
-void PatternRow::AddPart(BMessage& record, int32 part) const
+void PatternRow::SavePartToMessage(BMessage& record, int32 part) const
 {
     record.AddInt8("key", fKey);
     record.AddInt8("velocity", fVelocity);

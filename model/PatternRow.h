@@ -33,17 +33,13 @@ public:
     void LoadFromMessage(const BMessage& record);
     // Adds the full record (3072 steps) to `record`.
     void SaveToMessage(BMessage& record) const;
-    // Adds the one-part record of the part the Pattern window shows. Takes
-    // the song's lock for reading that part number (the lock is recursive,
-    // so callers that hold it may call this).
-    void SaveActivePartToMessage(BMessage& record) const;
+    // Adds the one-part record of `part` (the part the Pattern window shows,
+    // Pattern::fActivePart); a part number outside 0..11 gives empty steps.
+    void SavePartToMessage(BMessage& record, int32 part) const;
 
     int8 fKey = 0;
     int8 fVelocity = 0;
     // Step s of part p is at p * kStepsPerPart + s, which is also the value
     // of the play cursor at that step.
     std::array<int8, kNotesPerRow> fNotes{};
-
-private:
-    void AddPart(BMessage& record, int32 part) const;
 };

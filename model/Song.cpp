@@ -1,3 +1,7 @@
+// The song as data: its rows, playlist and document form. The playback half
+// (construction with the ticker, message handling, the notes) is in
+// playback/SongPlayback.cpp.
+
 #include "Song.h"
 
 #include <algorithm>
@@ -5,7 +9,6 @@
 
 #include "MessageCodes.h"
 #include "SongDocument.h"
-#include "Ticker.h"
 
 Song* gSong = nullptr;
 
@@ -31,30 +34,6 @@ void AddPart(BMessage& message, const Pattern& pattern, int32 part)
 
 }  // namespace
 
-void Song::TickerQuitter::operator()(Ticker* ticker) const
-{
-    if (ticker->Lock())
-        ticker->Quit();
-}
-
-Song::Song()
-    : BLooper("Beat Song", 50, 100),
-      fPattern(std::make_unique<Pattern>())
-{
-    fPlayList.fill(kEmptyEntry);
-    fTicker.reset(new Ticker(this));
-    Init();
-    SetSpeed(kDefaultSpeed);
-    Run();
-}
-
-Song::~Song()
-{
-    Stop();
-    fTicker.reset();
-    fPattern.reset();
-}
-
 void Song::Init()
 {
     if (fPlaying)
@@ -67,7 +46,13 @@ void Song::Init()
     fEndRequested = false;
     fModified = false;
     fPlayList.fill(kEmptyEntry);
-    fPattern = std::make_unique<Pattern>();
+    SetPattern(std::make_unique<Pattern>());
+}
+
+void Song::SetPattern(std::unique_ptr<Pattern> pattern)
+{
+    pattern->SetModifiedHandler([this] { fModified = true; });
+    fPattern = std::move(pattern);
 }
 
 void Song::SetPlayListEntry(int32 index, int32 value)
@@ -105,7 +90,7 @@ status_t Song::LoadFromMessage(const BMessage& message)
         return B_ERROR;
     if (fPlaying)
         Stop();
-    fPattern = std::make_unique<Pattern>(std::move(document.fRows));
+    SetPattern(std::make_unique<Pattern>(std::move(document.fRows)));
     fVolume = document.fVolume;
     fActiveNr = 0;
     fLastEntry = document.fLastEntry;

@@ -12,6 +12,12 @@
 // the lock. Editing operations and direct writes by the views set
 // fModified; Init, a successful load and a successful save (by the
 // document code) clear it.
+//
+// The class is written in two halves, one per layer of the program: the data
+// (rows, playlist, the document form) in model/Song.cpp, and the playback
+// (construction with the ticker, message handling, the notes sent) in
+// playback/SongPlayback.cpp. The model layer so names no part of the ticker
+// or the MIDI output, and playback builds on the model; the two link as one.
 
 #include <array>
 #include <memory>
@@ -69,6 +75,9 @@ public:
     // and marks the song modified; the caller keeps fLastEntry right.
     // Indices outside the playlist and other values change nothing.
     void SetPlayListEntry(int32 index, int32 value);
+    // Makes `pattern` the song's rows; its editing operations mark this song
+    // modified from then on. The old rows are destroyed.
+    void SetPattern(std::unique_ptr<Pattern> pattern);
 
     // The song document: fills `message` (emptied first) with code
     // kMsgSongFile and the song's fields.

@@ -25,6 +25,7 @@ public:
     // Stores the value and, unless quiet, repaints the background.
     void SetNote(uint8 step, uint8 value, bool quiet);
     // Repaints the whole background.
+    using BView::Draw;
     void Draw();
 
 private:

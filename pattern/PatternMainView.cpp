@@ -188,7 +188,7 @@ void PatternMainView::AddPatternRowView(int32 index)
         PatternRow* modelRow = lock.IsLocked() ? gSong->fPattern->ItemAt(index) : nullptr;
         if (modelRow == nullptr)
             return;
-        modelRow->SaveActivePartToMessage(record);
+        modelRow->SavePartToMessage(record, gSong->fPattern->fActivePart);
     }
     auto* row = new PatternRowView(kNoInstrumentKey, kDefaultVelocity);
     row->LoadFromMessage(record);
@@ -236,7 +236,7 @@ void PatternMainView::UpdateRowViews()
             PatternRow* modelRow = lock.IsLocked() ? gSong->fPattern->ItemAt(i) : nullptr;
             if (modelRow == nullptr)
                 break;
-            modelRow->SaveActivePartToMessage(record);
+            modelRow->SavePartToMessage(record, gSong->fPattern->fActivePart);
         }
         BWindow* window = Window();
         if (window != nullptr && window->Lock()) {

@@ -1,5 +1,6 @@
-// The song as playback engine: its message handling, the play cursor and the
-// notes it sends. Construction and the data operations are in Song.cpp.
+// The song as playback engine: its construction with its ticker, its message
+// handling, the play cursor and the notes it sends. The data operations are
+// in model/Song.cpp.
 
 #include "Song.h"
 
@@ -11,6 +12,29 @@
 #include "MIDIProducer.h"
 #include "MessageCodes.h"
 #include "Ticker.h"
+
+void Song::TickerQuitter::operator()(Ticker* ticker) const
+{
+    if (ticker->Lock())
+        ticker->Quit();
+}
+
+Song::Song()
+    : BLooper("Beat Song", 50, 100)
+{
+    fPlayList.fill(kEmptyEntry);
+    fTicker.reset(new Ticker(this));
+    Init();
+    SetSpeed(kDefaultSpeed);
+    Run();
+}
+
+Song::~Song()
+{
+    Stop();
+    fTicker.reset();
+    fPattern.reset();
+}
 
 void Song::MessageReceived(BMessage* message)
 {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AppListener.h"
-#include "Input.h"
+#include "CursorControl.h"
 #include "LooperRegistry.h"
 #include "Message.h"
 #include "Resources.h"
@@ -307,15 +307,15 @@ BResources* BApplication::AppResources()
 
 void BApplication::HideCursor()
 {
-    tbx_hide_cursor();
+    CursorControl::SetHidden(true);
 }
 
 void BApplication::ShowCursor()
 {
-    tbx_show_cursor();
+    CursorControl::SetHidden(false);
 }
 
 bool BApplication::IsCursorHidden() const
 {
-    return tbx_is_cursor_hidden();
+    return CursorControl::IsHidden();
 }

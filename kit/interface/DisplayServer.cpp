@@ -10,6 +10,7 @@
 #include "CommandQueue.h"
 #include "Compositor.h"
 #include "DragSession.h"
+#include "Input.h"
 #include "InputRouter.h"
 #include "OS.h"
 #include "SdlBackend.h"
@@ -112,6 +113,7 @@ DisplayServer::DisplayServer(std::unique_ptr<Backend> backend)
     fCompositor = std::make_unique<Compositor>(*fWindows);
     fDrag = std::make_unique<DragSession>(*fCompositor);
     fInput = std::make_unique<InputRouter>(*fWindows, *fDrag);
+    tbx_install_cursor_control();
 }
 
 DisplayServer::~DisplayServer()

@@ -1,5 +1,6 @@
 #include "Input.h"
 
+#include "CursorControl.h"
 #include "DisplayServer.h"
 
 status_t get_mouse_type(int32* numButtons)
@@ -41,17 +42,10 @@ status_t get_click_speed(bigtime_t* interval)
     return B_OK;
 }
 
-void tbx_hide_cursor()
+void tbx_install_cursor_control()
 {
-    DisplayServer::Get().SetCursorHidden(true);
-}
-
-void tbx_show_cursor()
-{
-    DisplayServer::Get().SetCursorHidden(false);
-}
-
-bool tbx_is_cursor_hidden()
-{
-    return DisplayServer::Get().IsCursorHidden();
+    CursorControl::Install({
+        [](bool hidden) { DisplayServer::Get().SetCursorHidden(hidden); },
+        [] { return DisplayServer::Get().IsCursorHidden(); },
+    });
 }

@@ -37,8 +37,8 @@ void beep();
 // The time within which a second press counts as a double click.
 status_t get_click_speed(bigtime_t* interval);
 
-// Pointer visibility. Hiding is not counted: hiding twice and showing once
-// leaves the pointer shown. BApplication's HideCursor/ShowCursor use these.
-void tbx_hide_cursor();
-void tbx_show_cursor();
-bool tbx_is_cursor_hidden();
+// Hands the display server's pointer visibility to BApplication's
+// HideCursor/ShowCursor (see CursorControl.h); the server does so when it
+// starts. Hiding is not counted: hiding twice and showing once leaves the
+// pointer shown.
+void tbx_install_cursor_control();

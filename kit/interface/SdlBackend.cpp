@@ -1,5 +1,6 @@
 #include "SdlBackend.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <algorithm>
@@ -103,6 +104,11 @@ int64 DesktopOf(uint32 workspaces)
 }
 
 }   // namespace
+
+void SdlBackend::WindowDeleter::operator()(SDL_Window* window) const
+{
+    SDL_DestroyWindow(window);
+}
 
 SdlBackend::SdlBackend() = default;
 

@@ -2,9 +2,8 @@
 // Real windows through SDL2 (X11 or Wayland, as SDL chooses). Each window
 // shows its pixels through its SDL window surface (no GPU needed, so it
 // runs under Xvfb too). All calls but Wake() come from the display server's
-// thread, which is the only thread that touches SDL.
-
-#include <SDL.h>
+// thread, which is the only thread that touches SDL. SDL's own header stays
+// in the source: the types below are named, not used.
 
 #include <atomic>
 #include <map>
@@ -15,6 +14,10 @@
 #include "Backend.h"
 
 class X11Bridge;
+struct SDL_Window;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
+union SDL_Event;
 
 class SdlBackend : public Backend {
 public:
@@ -42,7 +45,7 @@ public:
 
 private:
     struct WindowDeleter {
-        void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+        void operator()(SDL_Window* window) const;
     };
     struct Window {
         std::unique_ptr<SDL_Window, WindowDeleter> sdl;

@@ -1,6 +1,7 @@
 #include "Resources.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -20,7 +21,27 @@ status_t status_of(const tbx_resource* resource, const void** data, size_t* size
     return resource != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
 }
 
+BResources sAppResources;
+const tbx_resource_table* sAppTable = nullptr;
+std::mutex sAppTableLock;
+
 } // namespace
+
+BResources* tbx_app_resources()
+{
+    return &sAppResources;
+}
+
+void tbx_set_app_resources(const tbx_resource_table* table)
+{
+    std::lock_guard<std::mutex> guard(sAppTableLock);
+    // Readers take no lock: the table is set before they come, and setting
+    // it again writes nothing.
+    if (table == sAppTable)
+        return;
+    sAppTable = table;
+    sAppResources.SetTo(table);
+}
 
 status_t BResources::SetTo(const tbx_resource_table* table)
 {

@@ -80,6 +80,11 @@ private:
     const tbx_resource_table* fTable = nullptr;
 };
 
-// The resources built into the program itself (the files of resources/);
-// never null, lives as long as the program.
+// The resources built into the program itself. The kit knows no program: the
+// program hands its table over with tbx_set_app_resources as it starts,
+// before any thread asks for them (until then the set is empty). Never null,
+// lives as long as the program.
 BResources* tbx_app_resources();
+// Setting the table that is already set changes nothing, so more than one
+// part of a program may make sure of it.
+void tbx_set_app_resources(const tbx_resource_table* table);

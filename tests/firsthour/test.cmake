@@ -8,4 +8,9 @@ target_include_directories(${TBX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/
 if(TARGET Tamborix AND TARGET Klangwerk)
     add_dependencies(${TBX_TEST_TARGET} Tamborix Klangwerk)
 endif()
-set(TBX_TEST_PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK private_jack)
+# A JACK case first waits for the machine's one private JACK server, which
+# suites run side by side take in turns (tests/common/PrivateJack.cpp waits
+# up to five minutes for it); its limit covers that wait and its own run.
+# The scenario itself plays a whole first hour with the real program: about
+# 40 s on an idle machine, more than two minutes when every core is busy.
+set(TBX_TEST_PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK private_jack TIMEOUT 540)

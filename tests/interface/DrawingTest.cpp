@@ -231,8 +231,8 @@ TEST_P(DrawingTest, TextIsDrawnInTheHighColourNearItsBaseline)
 
 INSTANTIATE_TEST_SUITE_P(Targets, DrawingTest,
     ::testing::Values(Target::kWindow, Target::kBitmap32, Target::kBitmapAlpha),
-    [](const ::testing::TestParamInfo<Target>& info) {
-        switch (info.param) {
+    [](const ::testing::TestParamInfo<Target>& test) {
+        switch (test.param) {
             case Target::kWindow:
                 return "Window";
             case Target::kBitmap32:

@@ -7,4 +7,7 @@ target_sources(${TBX_TEST_TARGET} PRIVATE
 target_include_directories(${TBX_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../sound)
 target_link_libraries(${TBX_TEST_TARGET} PRIVATE klangwerk_core)
 add_dependencies(${TBX_TEST_TARGET} Klangwerk)
-set(TBX_TEST_PROPERTIES RESOURCE_LOCK private_jack)
+# A JACK case first waits for the machine's one private JACK server, which
+# suites run side by side take in turns (tests/common/PrivateJack.cpp waits
+# up to five minutes for it); its limit covers that wait and its own run.
+set(TBX_TEST_PROPERTIES RESOURCE_LOCK private_jack TIMEOUT 420)

@@ -88,9 +88,9 @@ protected:
 
     void TearDown() override
     {
-        for (BWindow* window : windows) {
-            if (window->Lock())
-                window->Quit();
+        for (BWindow* each : windows) {
+            if (each->Lock())
+                each->Quit();
         }
         windows.clear();
         BLooper::WaitForAllIdle(2000000);

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuShortcut,
         ShortcutCase{"DisabledCtrlP", kKeyP, kCtrl, nullptr, 0},
         ShortcutCase{"PlainS", kKeyS, 0, nullptr, 0},
         ShortcutCase{"CtrlH", kKeyH, kCtrl, nullptr, kHelp}),
-    [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<ShortcutCase>& test) { return test.param.what; });
 
 TEST_F(MenuKeyboard, AShortcutWithoutTargetReachesTheWindow)
 {

@@ -276,7 +276,7 @@ TEST_P(MessageFind, FailsWithoutTouchingTheOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, MessageFind, testing::ValuesIn(FindCases()),
-    [](const testing::TestParamInfo<FindCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<FindCase>& test) { return std::to_string(test.index); });
 
 TEST(MessageGet, AnswersTheDefaultForAnythingButAFoundValue)
 {

@@ -197,7 +197,7 @@ TEST_P(MessageMalformed, FailsAndLeavesAnEmptyMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MessageMalformed, testing::ValuesIn(MalformedCases()),
-    [](const testing::TestParamInfo<MalformedCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<MalformedCase>& test) { return std::to_string(test.index); });
 
 TEST(MessageWellFormedEdges, AreAccepted)
 {

@@ -60,17 +60,12 @@ TEST(PatternRow, MistypedAndOverlongFieldsAreHarmless)
     EXPECT_EQ(row.fNotes[kNotesPerRow - 1], 2);
 }
 
-TEST(PatternRow, ActivePartRecordCarriesTheShownPart)
+TEST(PatternRow, PartRecordCarriesTheGivenPart)
 {
-    TestSong song;
     const BMessage full = MakeRowRecord(36, 100, {{5 * 256 + 3, 1}, {4 * 256 + 3, 2}});
     PatternRow row(&full);
-    {
-        SongLocker lock(*song);
-        song->fPattern->fActivePart = 5;
-    }
     BMessage record;
-    row.SaveActivePartToMessage(record);
+    row.SavePartToMessage(record, 5);
     EXPECT_EQ(record.GetInt8("key", 0), 36);
     EXPECT_EQ(record.GetInt8("velocity", 0), 100);
     type_code type = 0;

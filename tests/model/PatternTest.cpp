@@ -159,7 +159,7 @@ TEST_F(PatternTest, MovePatternRowReordersAndMarks)
         {0, 9, {1, 2, 3, 4}},   // no such place: nothing moves
     };
     for (const Case& c : cases) {
-        fSong->fPattern = std::make_unique<Pattern>();
+        fSong->SetPattern(std::make_unique<Pattern>());
         AddRows(4);
         pattern().MovePatternRow(c.from, c.to);
         EXPECT_EQ(Keys(), c.keys) << c.from << "->" << c.to;

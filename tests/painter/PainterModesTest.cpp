@@ -89,9 +89,9 @@ TEST_P(PainterModeTable, ShapePixelFollowsTheMode)
     EXPECT_EQ(canvas.At(3, 3), c.dst);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PainterModeTable, ::testing::ValuesIn(kModeCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Modes, PainterModeTable, ::testing::ValuesIn(kModeCases), [](const auto& test) {
     std::string name;
-    for (const char* p = info.param.name; *p; p++)
+    for (const char* p = test.param.name; *p; p++)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });

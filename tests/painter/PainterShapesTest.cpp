@@ -82,9 +82,9 @@ TEST_P(PainterShapeTable, SetsExactlyTheExpectedPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PainterShapeTable, ::testing::ValuesIn(kShapeCases),
-    [](const auto& info) {
+    [](const auto& test) {
         std::string name;
-        for (const char* c = info.param.name; *c; c++)
+        for (const char* c = test.param.name; *c; c++)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });

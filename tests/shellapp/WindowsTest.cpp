@@ -57,9 +57,9 @@ struct ThreeWindows {
         loop.join();
         // As in the program, the song goes after the application's loop.
         if (gSong != nullptr && gSong->Lock()) {
-            Song* song = gSong;
+            Song* model = gSong;
             gSong = nullptr;
-            song->Quit();
+            model->Quit();
         }
         for (BWindow* window : {static_cast<BWindow*>(drumset), static_cast<BWindow*>(pattern),
                  static_cast<BWindow*>(song)}) {

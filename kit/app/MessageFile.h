@@ -1,6 +1,6 @@
 #pragma once
-// Messages stored in files in their flattened form: the song documents and
-// the preferences. Reading is bounded, so a huge or endless file cannot
+// Messages stored in files in their flattened form, such as a program's
+// documents and preferences. Reading is bounded, so a huge or endless file cannot
 // exhaust memory; writing replaces the whole file atomically, so a crash or
 // a full disk leaves the previous content in place.
 

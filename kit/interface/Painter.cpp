@@ -273,6 +273,35 @@ uint8* PixelAt(const PixelTarget& t, int32 x, int32 y)
     return t.bits + static_cast<size_t>(y) * t.bytesPerRow + static_cast<size_t>(x) * 4;
 }
 
+// Calls visit(part) for each piece of `box` within a clip box.
+template <typename Visit>
+void ForEachClippedPart(const BRegion& clip, const Box& box, Visit&& visit)
+{
+    for (const BRegion::Box& c : clip.Boxes()) {
+        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
+        if (!part.Empty())
+            visit(part);
+    }
+}
+
+// Calls visit(pixel, x, y, coverage) for each pixel within the clip that
+// the mask covers at all.
+template <typename Visit>
+void ForEachCoveredPixel(const PixelTarget& target, const BRegion& clip, const CoverageMask& mask,
+    Visit&& visit)
+{
+    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
+    ForEachClippedPart(clip, box, [&](const Box& part) {
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
+            uint8* d = PixelAt(target, part.left, y);
+            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
+                if (*coverage != 0)
+                    visit(d, x, y, *coverage);
+        }
+    });
+}
+
 }   // namespace
 
 Painter::Painter(PixelTarget target)
@@ -330,10 +359,7 @@ void Painter::FillBox(int32 left, int32 top, int32 right, int32 bottom, const pa
     PixelCompositor compositor = Compositor();
     bool plain = (fMode == B_OP_COPY || fMode == B_OP_OVER) && p == B_SOLID_HIGH;
     uint8 colour[4] = {fHigh.blue, fHigh.green, fHigh.red, fHigh.alpha};
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, box, [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             uint8* d = PixelAt(fTarget, part.left, y);
             if (plain) {
@@ -344,43 +370,23 @@ void Painter::FillBox(int32 left, int32 top, int32 right, int32 bottom, const pa
             for (int32 x = part.left; x <= part.right; x++, d += 4)
                 compositor.Shape(d, PatternBit(p, x, y));
         }
-    }
+    });
 }
 
 void Painter::CompositeShape(const CoverageMask& mask, const pattern& p)
 {
     PixelCompositor compositor = Compositor();
-    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
-        for (int32 y = part.top; y <= part.bottom; y++) {
-            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
-            uint8* d = PixelAt(fTarget, part.left, y);
-            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
-                if (*coverage != 0)
-                    compositor.Shape(d, PatternBit(p, x, y));
-        }
-    }
+    ForEachCoveredPixel(fTarget, fClip, mask, [&](uint8* d, int32 x, int32 y, uint8) {
+        compositor.Shape(d, PatternBit(p, x, y));
+    });
 }
 
 void Painter::CompositeText(const CoverageMask& mask)
 {
     PixelCompositor compositor = Compositor();
-    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
-        for (int32 y = part.top; y <= part.bottom; y++) {
-            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
-            uint8* d = PixelAt(fTarget, part.left, y);
-            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
-                if (*coverage != 0)
-                    compositor.Text(d, *coverage);
-        }
-    }
+    ForEachCoveredPixel(fTarget, fClip, mask, [&](uint8* d, int32, int32, uint8 coverage) {
+        compositor.Text(d, coverage);
+    });
 }
 
 void Painter::FillRect(BRect rect, const pattern& p)
@@ -421,11 +427,7 @@ void Painter::StrokeRect(BRect rect, const pattern& p)
 
 void Painter::InvertRect(BRect rect)
 {
-    Box box = ToBox(ToTarget(rect));
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, ToBox(ToTarget(rect)), [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             uint8* d = PixelAt(fTarget, part.left, y);
             for (int32 x = part.left; x <= part.right; x++, d += 4) {
@@ -434,7 +436,7 @@ void Painter::InvertRect(BRect rect)
                 d[2] = static_cast<uint8>(255 - d[2]);
             }
         }
-    }
+    });
 }
 
 void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
@@ -712,10 +714,7 @@ void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space
     std::vector<int64> columns;
     int64 convertedRow = -1;
     const uint8* row = nullptr;
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = to.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, to, [&](const Box& part) {
         columns.resize(static_cast<size_t>(part.right - part.left + 1));
         for (int32 x = part.left; x <= part.right; x++)
             columns[x - part.left] = sourceX(x);
@@ -747,7 +746,7 @@ void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space
                 compositor.Bitmap(d, colour, transparent);
             }
         }
-    }
+    });
 }
 
 void Painter::CopyBits(BRect src, BRect dst)
@@ -768,10 +767,7 @@ void Painter::CopyBits(BRect src, BRect dst)
 
     int64 sw = int64(from.right) - from.left + 1, sh = int64(from.bottom) - from.top + 1;
     int64 dw = int64(to.right) - to.left + 1, dh = int64(to.bottom) - to.top + 1;
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = to.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, to, [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             int64 sy = from.top + ((2 * (int64(y) - to.top) + 1) * sh) / (2 * dh) - readable.top;
             if (sy < 0 || sy >= rh)
@@ -783,7 +779,7 @@ void Painter::CopyBits(BRect src, BRect dst)
                     std::memcpy(d, copy.data() + (static_cast<size_t>(sy) * rw + sx) * 4, 4);
             }
         }
-    }
+    });
 }
 
 BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, const escapement_delta* delta)

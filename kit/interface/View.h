@@ -4,14 +4,15 @@
 // coordinates, its bounds in its own, with (0, 0) at the frame's left-top.
 //
 // Drawing: a view attached to a window draws into the window's back buffer
-// in the window's thread (or any thread holding the window's lock); what it
-// drew reaches the screen when the window flushes: after every batch of
-// messages, on Flush()/Sync() and at EnableUpdates(). A view attached to a
-// bitmap draws into the bitmap's pixels at once, in the caller's thread,
-// under the bitmap's lock. Drawing is clipped to the view's bounds and those
-// of its ancestors; a view without B_DRAW_ON_CHILDREN does not draw where
-// its children are (so a child with B_TRANSPARENT_COLOR shows what was
-// drawn there before), one with it draws under them.
+// in the window's thread (or any thread holding the window's lock; before
+// the window's thread runs, the thread that builds it); test builds assert
+// this. What it drew reaches the screen when the window flushes: after
+// every batch of messages, on Flush()/Sync() and at EnableUpdates(). A view
+// attached to a bitmap draws into the bitmap's pixels at once, in the
+// caller's thread, under the bitmap's lock (asserted too). Drawing is clipped to the view's
+// bounds and those of its ancestors; a view without B_DRAW_ON_CHILDREN does
+// not draw where its children are (so a child with B_TRANSPARENT_COLOR shows
+// what was drawn there before), one with it draws under them.
 //
 // Update pass: for the area that needs it (Invalidate, a new window, a
 // resize) every view is drawn top-down: its view colour (not for

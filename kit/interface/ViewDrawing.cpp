@@ -226,13 +226,16 @@ void BView::PopState()
 
 void BView::CheckDrawingThread() const
 {
-    // A window's views draw into its back buffer, which its thread flushes:
-    // only the thread that holds the window's lock may touch it. Before the
+    // A window's views draw into its back buffer, which its thread flushes,
+    // a bitmap's into its pixels, which other threads read: only the thread
+    // that holds the window's (the bitmap's) lock may draw. Before the
     // window's thread runs, the window belongs to the thread that builds it.
-    BWindow* window = Window();
+    [[maybe_unused]] BWindow* window = fCanvas->Window();
+    [[maybe_unused]] BBitmap* bitmap = fCanvas->Bitmap();
     assert((window == nullptr || window->IsLocked() || !window->IsRunning())
         && "drawing in a window without holding its lock");
-    (void)window;
+    assert((bitmap == nullptr || bitmap->IsLocked())
+        && "drawing in a bitmap without holding its lock");
 }
 
 Painter* BView::BeginDrawing()

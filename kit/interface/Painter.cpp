@@ -2,15 +2,17 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
+#include "ArcRange.h"
 #include "CoverageMask.h"
 #include "FontFace.h"
 #include "FontFallback.h"
+#include "LineRaster.h"
 #include "TextRendering.h"
 #include "PixelCompositor.h"
 #include "PixelFormats.h"
+#include "RoundedShape.h"
 
 namespace {
 
@@ -100,142 +102,6 @@ bool HasNaN(const BPoint* points, int32 count)
 bool PatternBit(const pattern& p, int32 x, int32 y)
 {
     return (p.data[y & 7] >> (7 - (x & 7))) & 1;
-}
-
-// floor(n / d + 1/2) for d != 0.
-int64 RoundDiv(int64 n, int64 d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    int64 num = 2 * n + d;
-    int64 den = 2 * d;
-    int64 q = num / den;
-    if ((num % den != 0) && (num < 0))
-        q--;
-    return q;
-}
-
-// Sets the pixels of a one-pixel line from a to b, both included, into the
-// mask (only the part inside the mask's box is computed). The pixels do
-// not depend on the direction of the line.
-void ThinLine(CoverageMask& mask, int32 x0, int32 y0, int32 x1, int32 y1)
-{
-    int64 dx = int64(x1) - x0;
-    int64 dy = int64(y1) - y0;
-    if (std::llabs(dx) >= std::llabs(dy)) {
-        if (x1 < x0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int32 from = std::max(x0, mask.Left());
-        int32 to = std::min(x1, mask.Right());
-        for (int32 x = from; x <= to; x++) {
-            int64 y = dx == 0 ? y0 : y0 + RoundDiv((x - int64(x0)) * dy, dx);
-            mask.Set(x, static_cast<int32>(y), 255);
-        }
-    } else {
-        if (y1 < y0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int32 from = std::max(y0, mask.Top());
-        int32 to = std::min(y1, mask.Bottom());
-        for (int32 y = from; y <= to; y++) {
-            int64 x = x0 + RoundDiv((y - int64(y0)) * dx, dy);
-            mask.Set(static_cast<int32>(x), y, 255);
-        }
-    }
-}
-
-// A rectangle with elliptic corners in continuous target coordinates;
-// ellipses are the case where the corners meet.
-struct RoundedShape {
-    double left, top, right, bottom, rx, ry;
-
-    // Strictly inside: a centre on the edge is outside. The test is
-    // symmetric in x and y around the centre, so the pixels are too.
-    bool Contains(double x, double y) const
-    {
-        if (!(x > left && x < right && y > top && y < bottom))
-            return false;
-        if (rx <= 0 || ry <= 0)
-            return true;
-        double cx = x < left + rx ? left + rx : x > right - rx ? right - rx : x;
-        double cy = y < top + ry ? top + ry : y > bottom - ry ? bottom - ry : y;
-        double ex = (x - cx) / rx, ey = (y - cy) / ry;
-        return ex * ex + ey * ey < 1;
-    }
-
-    // The shape offset outwards by `by` (inwards when negative); square
-    // corners stay square.
-    RoundedShape Grown(double by) const
-    {
-        return {left - by, top - by, right + by, bottom + by, rx > 0 ? std::max(0.0, rx + by) : 0,
-            ry > 0 ? std::max(0.0, ry + by) : 0};
-    }
-    bool Valid() const { return right > left && bottom > top; }
-};
-
-// The shape that fills the pixels of box (edges half a pixel outside the
-// outermost centres), with corner radii clamped to half its size.
-RoundedShape FillShape(const Box& b, double rx, double ry)
-{
-    RoundedShape s{b.left - 0.5, b.top - 0.5, b.right + 0.5, b.bottom + 0.5, 0, 0};
-    s.rx = std::clamp(rx, 0.0, (s.right - s.left) / 2);
-    s.ry = std::clamp(ry, 0.0, (s.bottom - s.top) / 2);
-    return s;
-}
-
-double DegreesOf(double x, double y, const RoundedShape& ellipse)
-{
-    double cx = (ellipse.left + ellipse.right) / 2, cy = (ellipse.top + ellipse.bottom) / 2;
-    double rx = (ellipse.right - ellipse.left) / 2, ry = (ellipse.bottom - ellipse.top) / 2;
-    double degrees = std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / std::numbers::pi;
-    return degrees < 0 ? degrees + 360 : degrees;
-}
-
-struct ArcRange {
-    double start = 0, sweep = 360;
-    bool none = false;   // angles that are not numbers select nothing
-    bool Contains(double degrees) const
-    {
-        if (none)
-            return false;
-        if (sweep >= 360)
-            return true;
-        // The tolerance keeps the end angles themselves inside despite the
-        // rounding of atan2 and the degree conversion.
-        constexpr double kTolerance = 1e-6;
-        double d = std::fmod(degrees - start, 360.0);
-        if (d < 0)
-            d += 360;
-        return d <= sweep + kTolerance || d >= 360 - kTolerance;
-    }
-};
-
-ArcRange MakeArc(float startAngle, float arcAngle)
-{
-    ArcRange a;
-    double start = startAngle, sweep = arcAngle;
-    if (!std::isfinite(start) || !std::isfinite(sweep)) {
-        a.none = true;
-        return a;
-    }
-    if (sweep < 0) {
-        start += sweep;
-        sweep = -sweep;
-    }
-    a.start = std::fmod(start, 360.0);
-    if (a.start < 0)
-        a.start += 360;
-    a.sweep = sweep;
-    return a;
 }
 
 cairo_line_cap_t CairoCap(cap_mode cap)
@@ -456,7 +322,7 @@ void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
-    ThinLine(mask, x0, y0, x1, y1);
+    LineRaster::ThinLine(mask, x0, y0, x1, y1);
     CompositeShape(mask, p);
 }
 
@@ -482,9 +348,9 @@ void Painter::StrokePolygon(const BPoint* points, int32 count, bool closed, cons
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
     for (int32 i = 0; i + 1 < count; i++)
-        ThinLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+        LineRaster::ThinLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1]);
     if (closed || count == 1)
-        ThinLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0]);
+        LineRaster::ThinLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0]);
     CompositeShape(mask, p);
 }
 
@@ -530,7 +396,7 @@ void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
         cairo_surface_flush(surface.get());
     }
     for (int32 i = 0; i < count; i++)
-        ThinLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count]);
+        LineRaster::ThinLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count]);
     CompositeShape(mask, p);
 }
 
@@ -607,7 +473,8 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
     if (b.Empty())
         return;
     bool ellipse = xRadius < 0;
-    RoundedShape filled = FillShape(b, ellipse ? kFar : xRadius, ellipse ? kFar : yRadius);
+    RoundedShape filled = RoundedShape::Filling(b.left, b.top, b.right, b.bottom,
+        ellipse ? kFar : xRadius, ellipse ? kFar : yRadius);
     bool wide = !fill && fPenSize > 1;
     double half = wide ? fPenSize / 2.0 : 0;
     RoundedShape outer = wide ? filled.Grown(half - 0.5) : filled;
@@ -620,7 +487,7 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
 
     ArcRange range;
     if (arc != nullptr)
-        range = MakeArc(arc[0], arc[1]);
+        range = ArcRange::Make(arc[0], arc[1]);
     auto covered = [&](int32 x, int32 y) {
         if (!outer.Contains(x, y))
             return false;
@@ -638,7 +505,7 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
         for (int32 x = box.left; x <= box.right; x++) {
             if (!covered(x, y))
                 continue;
-            if (arc != nullptr && !range.Contains(DegreesOf(x, y, filled)))
+            if (arc != nullptr && !range.Contains(filled.DegreesOf(x, y)))
                 continue;
             row[x - box.left] = 255;
         }

@@ -48,6 +48,31 @@ int32 ToPixel(double v)
     return static_cast<int32>(std::floor(Clamp(v) + 0.5));
 }
 
+// Points moved into the target and clamped to where coordinates are safe,
+// the pixels they fall on, and the box of those pixels.
+struct TargetPoints {
+    std::vector<BPoint> points;
+    std::vector<int32> xs, ys;
+    Box box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+};
+
+TargetPoints InTarget(const BPoint* points, int32 count, BPoint origin)
+{
+    TargetPoints t;
+    t.points.resize(count);
+    t.xs.resize(count);
+    t.ys.resize(count);
+    for (int32 i = 0; i < count; i++) {
+        BPoint moved = points[i] + origin;
+        t.points[i] = BPoint(static_cast<float>(Clamp(moved.x)), static_cast<float>(Clamp(moved.y)));
+        t.xs[i] = ToPixel(t.points[i].x);
+        t.ys[i] = ToPixel(t.points[i].y);
+        t.box = {std::min(t.box.left, t.xs[i]), std::min(t.box.top, t.ys[i]),
+            std::max(t.box.right, t.xs[i]), std::max(t.box.bottom, t.ys[i])};
+    }
+    return t;
+}
+
 Box ToBox(BRect r)
 {
     if (!r.IsValid())
@@ -334,16 +359,10 @@ void Painter::StrokePolygon(const BPoint* points, int32 count, bool closed, cons
         StrokeWide(points, count, closed, p);
         return;
     }
-    std::vector<int32> xs(count), ys(count);
-    Box shape{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32 i = 0; i < count; i++) {
-        BPoint t = ToTarget(points[i]);
-        xs[i] = ToPixel(t.x);
-        ys[i] = ToPixel(t.y);
-        shape = {std::min(shape.left, xs[i]), std::min(shape.top, ys[i]), std::max(shape.right, xs[i]),
-            std::max(shape.bottom, ys[i])};
-    }
-    Box box = shape.Intersect(FrameBox(fClip));
+    TargetPoints t = InTarget(points, count, fOrigin);
+    const std::vector<int32>& xs = t.xs;
+    const std::vector<int32>& ys = t.ys;
+    Box box = t.box.Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
@@ -370,18 +389,11 @@ void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
 {
     if (points == nullptr || count <= 0 || HasNaN(points, count))
         return;
-    std::vector<BPoint> t(count);
-    std::vector<int32> xs(count), ys(count);
-    Box shape{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32 i = 0; i < count; i++) {
-        t[i] = ToTarget(points[i]);
-        t[i] = BPoint(static_cast<float>(Clamp(t[i].x)), static_cast<float>(Clamp(t[i].y)));
-        xs[i] = ToPixel(t[i].x);
-        ys[i] = ToPixel(t[i].y);
-        shape = {std::min(shape.left, xs[i]), std::min(shape.top, ys[i]), std::max(shape.right, xs[i]),
-            std::max(shape.bottom, ys[i])};
-    }
-    Box box = shape.Intersect(FrameBox(fClip));
+    TargetPoints target = InTarget(points, count, fOrigin);
+    const std::vector<BPoint>& t = target.points;
+    const std::vector<int32>& xs = target.xs;
+    const std::vector<int32>& ys = target.ys;
+    Box box = target.box.Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);

@@ -167,11 +167,6 @@ off_t BMallocIO::Seek(off_t position, uint32 seekMode)
     return seek_within(&fPosition, fLength, position, seekMode);
 }
 
-off_t BMallocIO::Position() const
-{
-    return fPosition;
-}
-
 // Grows the buffer in whole blocks; bytes between the old and the new end
 // are zero.
 status_t BMallocIO::SetSize(off_t size)
@@ -246,11 +241,6 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
     return seek_within(&fPosition, fLength, position, seekMode);
-}
-
-off_t BMemoryIO::Position() const
-{
-    return fPosition;
 }
 
 status_t BMemoryIO::SetSize(off_t size)

@@ -12,6 +12,7 @@
 #include "MenuMetrics.h"
 #include "MenuRenderer.h"
 #include "MenuWindow.h"
+#include "MenuWindowPool.h"
 
 namespace {
 
@@ -21,33 +22,6 @@ constexpr float kClickSlop = 3;
 
 // Posted to the tracker itself to show menus whose items changed.
 constexpr uint32 kMsgRefresh = '_MRF';
-
-// Locks the window behind a messenger for as long as it lives.
-class WindowLock {
-public:
-    explicit WindowLock(const BMessenger& messenger)
-    {
-        if (!messenger.LockTarget())
-            return;
-        BLooper* looper = nullptr;
-        messenger.Target(&looper);
-        fWindow = dynamic_cast<MenuWindow*>(looper);
-        fLooper = looper;
-    }
-    ~WindowLock()
-    {
-        if (fLooper != nullptr)
-            fLooper->Unlock();
-    }
-    WindowLock(const WindowLock&) = delete;
-    WindowLock& operator=(const WindowLock&) = delete;
-
-    MenuWindow* Window() const { return fWindow; }
-
-private:
-    BLooper* fLooper = nullptr;
-    MenuWindow* fWindow = nullptr;
-};
 
 }   // namespace
 
@@ -60,13 +34,6 @@ MenuTracker::MenuTracker(BMenuBar* bar)
 MenuTracker::~MenuTracker()
 {
     Detach();
-    for (const BMessenger& messenger : fWindows) {
-        if (!messenger.LockTarget())
-            continue;
-        BLooper* looper = nullptr;
-        messenger.Target(&looper);
-        looper->Quit();
-    }
 }
 
 // #pragma mark - Opening and closing
@@ -525,11 +492,7 @@ void MenuTracker::Select(int32 levelIndex, int32 item)
         fBar->SelectTitle(item);
         return;
     }
-    WindowLock lock(fWindows[static_cast<size_t>(level.window)]);
-    if (MenuWindow* window = lock.Window()) {
-        window->SetSelected(item);
-        window->UpdateIfNeeded();
-    }
+    fWindows.ShowSelected(level.window, item);
 }
 
 void MenuTracker::SelectFirst(int32 levelIndex)
@@ -573,7 +536,7 @@ void MenuTracker::OpenLevel(BMenu* menu, BPoint leftTop, BRect avoid, bool besid
 {
     Level level;
     level.menu = menu;
-    level.window = FreeWindow();
+    level.window = fWindows.Take();
     menu->fTracker = this;
     ShowLevel(level, leftTop, avoid, besides);
     fLevels.push_back(level);
@@ -584,40 +547,8 @@ void MenuTracker::ShowLevel(Level& level, BPoint leftTop, BRect avoid, bool besi
     BFont font;
     level.menu->GetFont(&font);
     BRect bounds = level.menu->LayoutColumn();
-    BRect frame = bounds.OffsetToCopy(leftTop);
-    BRect screen = DisplayServer::Get().ScreenFrameFor(avoid);
-    // A submenu that does not fit to the right goes to the left of its
-    // menu; a menu that does not fit below its title goes above it when
-    // there is more room there.
-    if (frame.right > screen.right) {
-        if (besides)
-            frame.OffsetTo(avoid.left - bounds.Width(), frame.top);
-        else
-            frame.OffsetBy(screen.right - frame.right, 0);
-    }
-    if (frame.left < screen.left)
-        frame.OffsetBy(screen.left - frame.left, 0);
-    if (frame.bottom > screen.bottom) {
-        if (!besides && avoid.top - screen.top > screen.bottom - avoid.bottom)
-            frame.OffsetTo(frame.left, avoid.top - 1 - bounds.Height());
-        else
-            frame.OffsetBy(0, screen.bottom - frame.bottom);
-    }
-    if (frame.top < screen.top)
-        frame.OffsetBy(0, screen.top - frame.top);
-    level.frame = frame;
-
-    WindowLock lock(fWindows[static_cast<size_t>(level.window)]);
-    MenuWindow* window = lock.Window();
-    if (window == nullptr)
-        return;
-    window->SetItems(LooksOf(level.menu, bounds, font), font);
-    window->MoveTo(frame.LeftTop());
-    window->ResizeTo(bounds.Width(), bounds.Height());
-    // Drawn before it shows, so that it never shows what it showed last.
-    window->UpdateIfNeeded();
-    if (window->IsHidden())
-        window->Show();
+    level.frame = MenuWindowPool::Place(bounds, leftTop, avoid, besides);
+    fWindows.Show(level.window, LooksOf(level.menu, bounds, font), font, level.frame);
 }
 
 void MenuTracker::CloseLevelsAfter(int32 levelIndex)
@@ -628,31 +559,11 @@ void MenuTracker::CloseLevelsAfter(int32 levelIndex)
             item->fSelected = false;
         level.menu->fTracker = nullptr;
         if (level.window >= 0)
-            HideWindow(level.window);
+            fWindows.Give(level.window);
         else
             fBar->SelectTitle(-1);
         fLevels.pop_back();
     }
-}
-
-void MenuTracker::HideWindow(int32 index)
-{
-    WindowLock lock(fWindows[static_cast<size_t>(index)]);
-    if (MenuWindow* window = lock.Window())
-        if (!window->IsHidden())
-            window->Hide();
-}
-
-int32 MenuTracker::FreeWindow()
-{
-    for (size_t i = 0; i < fWindows.size(); i++) {
-        bool used = std::any_of(fLevels.begin(), fLevels.end(),
-            [i](const Level& level) { return level.window == static_cast<int32>(i); });
-        if (!used)
-            return static_cast<int32>(i);
-    }
-    fWindows.push_back(BMessenger(new MenuWindow()));
-    return static_cast<int32>(fWindows.size()) - 1;
 }
 
 // #pragma mark - Changes

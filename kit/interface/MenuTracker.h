@@ -7,8 +7,8 @@
 // While menus are open the tracker is one of the window's handlers and holds
 // the pointer (every move, press and release comes to it, in screen
 // coordinates, wherever the pointer is) and the window's keyboard. The open
-// menus are shown in MenuWindows, which the tracker makes when first needed
-// and keeps, hidden, for the next time.
+// menus are shown in MenuWindows, which the tracker's MenuWindowPool makes
+// when first needed and keeps, hidden, for the next time.
 //
 // The levels: level 0 is the bar itself and level 1 the menu of its
 // highlighted title; each further level is the submenu of the highlighted
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Handler.h"
+#include "MenuWindowPool.h"
 #include "Messenger.h"
 #include "Rect.h"
 
@@ -104,9 +105,7 @@ private:
     void OpenLevel(BMenu* menu, BPoint leftTop, BRect avoid, bool besides);
     void CloseLevelsAfter(int32 level);
     void ShowLevel(Level& level, BPoint leftTop, BRect avoid, bool besides);
-    void HideWindow(int32 window);
     void RefreshStaleLevels();
-    int32 FreeWindow();
 
     static bool HasItems(const BMenu* menu);
     static std::vector<MenuItemLook> LooksOf(BMenu* menu, BRect bounds, const BFont& font);
@@ -115,7 +114,7 @@ private:
     BWindow* fOwner = nullptr;   // while open, and until fKeysHeld are up
     std::vector<uint32> fKeysHeld;   // raw keys that went down to the menus
     std::vector<Level> fLevels;
-    std::vector<BMessenger> fWindows;
+    MenuWindowPool fWindows;
     uint32 fButtons = 0;
     BPoint fPointer;
     BPoint fPressedAt;

@@ -2,15 +2,17 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
+#include "ArcRange.h"
 #include "CoverageMask.h"
 #include "FontFace.h"
 #include "FontFallback.h"
+#include "LineRaster.h"
 #include "TextRendering.h"
 #include "PixelCompositor.h"
 #include "PixelFormats.h"
+#include "RoundedShape.h"
 
 namespace {
 
@@ -44,6 +46,31 @@ double Clamp(double v)
 int32 ToPixel(double v)
 {
     return static_cast<int32>(std::floor(Clamp(v) + 0.5));
+}
+
+// Points moved into the target and clamped to where coordinates are safe,
+// the pixels they fall on, and the box of those pixels.
+struct TargetPoints {
+    std::vector<BPoint> points;
+    std::vector<int32> xs, ys;
+    Box box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+};
+
+TargetPoints InTarget(const BPoint* points, int32 count, BPoint origin)
+{
+    TargetPoints t;
+    t.points.resize(count);
+    t.xs.resize(count);
+    t.ys.resize(count);
+    for (int32 i = 0; i < count; i++) {
+        BPoint moved = points[i] + origin;
+        t.points[i] = BPoint(static_cast<float>(Clamp(moved.x)), static_cast<float>(Clamp(moved.y)));
+        t.xs[i] = ToPixel(t.points[i].x);
+        t.ys[i] = ToPixel(t.points[i].y);
+        t.box = {std::min(t.box.left, t.xs[i]), std::min(t.box.top, t.ys[i]),
+            std::max(t.box.right, t.xs[i]), std::max(t.box.bottom, t.ys[i])};
+    }
+    return t;
 }
 
 Box ToBox(BRect r)
@@ -102,142 +129,6 @@ bool PatternBit(const pattern& p, int32 x, int32 y)
     return (p.data[y & 7] >> (7 - (x & 7))) & 1;
 }
 
-// floor(n / d + 1/2) for d != 0.
-int64 RoundDiv(int64 n, int64 d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    int64 num = 2 * n + d;
-    int64 den = 2 * d;
-    int64 q = num / den;
-    if ((num % den != 0) && (num < 0))
-        q--;
-    return q;
-}
-
-// Sets the pixels of a one-pixel line from a to b, both included, into the
-// mask (only the part inside the mask's box is computed). The pixels do
-// not depend on the direction of the line.
-void ThinLine(CoverageMask& mask, int32 x0, int32 y0, int32 x1, int32 y1)
-{
-    int64 dx = int64(x1) - x0;
-    int64 dy = int64(y1) - y0;
-    if (std::llabs(dx) >= std::llabs(dy)) {
-        if (x1 < x0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int32 from = std::max(x0, mask.Left());
-        int32 to = std::min(x1, mask.Right());
-        for (int32 x = from; x <= to; x++) {
-            int64 y = dx == 0 ? y0 : y0 + RoundDiv((x - int64(x0)) * dy, dx);
-            mask.Set(x, static_cast<int32>(y), 255);
-        }
-    } else {
-        if (y1 < y0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            dx = -dx;
-            dy = -dy;
-        }
-        int32 from = std::max(y0, mask.Top());
-        int32 to = std::min(y1, mask.Bottom());
-        for (int32 y = from; y <= to; y++) {
-            int64 x = x0 + RoundDiv((y - int64(y0)) * dx, dy);
-            mask.Set(static_cast<int32>(x), y, 255);
-        }
-    }
-}
-
-// A rectangle with elliptic corners in continuous target coordinates;
-// ellipses are the case where the corners meet.
-struct RoundedShape {
-    double left, top, right, bottom, rx, ry;
-
-    // Strictly inside: a centre on the edge is outside. The test is
-    // symmetric in x and y around the centre, so the pixels are too.
-    bool Contains(double x, double y) const
-    {
-        if (!(x > left && x < right && y > top && y < bottom))
-            return false;
-        if (rx <= 0 || ry <= 0)
-            return true;
-        double cx = x < left + rx ? left + rx : x > right - rx ? right - rx : x;
-        double cy = y < top + ry ? top + ry : y > bottom - ry ? bottom - ry : y;
-        double ex = (x - cx) / rx, ey = (y - cy) / ry;
-        return ex * ex + ey * ey < 1;
-    }
-
-    // The shape offset outwards by `by` (inwards when negative); square
-    // corners stay square.
-    RoundedShape Grown(double by) const
-    {
-        return {left - by, top - by, right + by, bottom + by, rx > 0 ? std::max(0.0, rx + by) : 0,
-            ry > 0 ? std::max(0.0, ry + by) : 0};
-    }
-    bool Valid() const { return right > left && bottom > top; }
-};
-
-// The shape that fills the pixels of box (edges half a pixel outside the
-// outermost centres), with corner radii clamped to half its size.
-RoundedShape FillShape(const Box& b, double rx, double ry)
-{
-    RoundedShape s{b.left - 0.5, b.top - 0.5, b.right + 0.5, b.bottom + 0.5, 0, 0};
-    s.rx = std::clamp(rx, 0.0, (s.right - s.left) / 2);
-    s.ry = std::clamp(ry, 0.0, (s.bottom - s.top) / 2);
-    return s;
-}
-
-double DegreesOf(double x, double y, const RoundedShape& ellipse)
-{
-    double cx = (ellipse.left + ellipse.right) / 2, cy = (ellipse.top + ellipse.bottom) / 2;
-    double rx = (ellipse.right - ellipse.left) / 2, ry = (ellipse.bottom - ellipse.top) / 2;
-    double degrees = std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / std::numbers::pi;
-    return degrees < 0 ? degrees + 360 : degrees;
-}
-
-struct ArcRange {
-    double start = 0, sweep = 360;
-    bool none = false;   // angles that are not numbers select nothing
-    bool Contains(double degrees) const
-    {
-        if (none)
-            return false;
-        if (sweep >= 360)
-            return true;
-        // The tolerance keeps the end angles themselves inside despite the
-        // rounding of atan2 and the degree conversion.
-        constexpr double kTolerance = 1e-6;
-        double d = std::fmod(degrees - start, 360.0);
-        if (d < 0)
-            d += 360;
-        return d <= sweep + kTolerance || d >= 360 - kTolerance;
-    }
-};
-
-ArcRange MakeArc(float startAngle, float arcAngle)
-{
-    ArcRange a;
-    double start = startAngle, sweep = arcAngle;
-    if (!std::isfinite(start) || !std::isfinite(sweep)) {
-        a.none = true;
-        return a;
-    }
-    if (sweep < 0) {
-        start += sweep;
-        sweep = -sweep;
-    }
-    a.start = std::fmod(start, 360.0);
-    if (a.start < 0)
-        a.start += 360;
-    a.sweep = sweep;
-    return a;
-}
-
 cairo_line_cap_t CairoCap(cap_mode cap)
 {
     switch (cap) {
@@ -271,6 +162,35 @@ CairoContextPtr MaskContext(CoverageMask& mask, cairo_surface_t* surface)
 uint8* PixelAt(const PixelTarget& t, int32 x, int32 y)
 {
     return t.bits + static_cast<size_t>(y) * t.bytesPerRow + static_cast<size_t>(x) * 4;
+}
+
+// Calls visit(part) for each piece of `box` within a clip box.
+template <typename Visit>
+void ForEachClippedPart(const BRegion& clip, const Box& box, Visit&& visit)
+{
+    for (const BRegion::Box& c : clip.Boxes()) {
+        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
+        if (!part.Empty())
+            visit(part);
+    }
+}
+
+// Calls visit(pixel, x, y, coverage) for each pixel within the clip that
+// the mask covers at all.
+template <typename Visit>
+void ForEachCoveredPixel(const PixelTarget& target, const BRegion& clip, const CoverageMask& mask,
+    Visit&& visit)
+{
+    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
+    ForEachClippedPart(clip, box, [&](const Box& part) {
+        for (int32 y = part.top; y <= part.bottom; y++) {
+            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
+            uint8* d = PixelAt(target, part.left, y);
+            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
+                if (*coverage != 0)
+                    visit(d, x, y, *coverage);
+        }
+    });
 }
 
 }   // namespace
@@ -330,10 +250,7 @@ void Painter::FillBox(int32 left, int32 top, int32 right, int32 bottom, const pa
     PixelCompositor compositor = Compositor();
     bool plain = (fMode == B_OP_COPY || fMode == B_OP_OVER) && p == B_SOLID_HIGH;
     uint8 colour[4] = {fHigh.blue, fHigh.green, fHigh.red, fHigh.alpha};
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, box, [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             uint8* d = PixelAt(fTarget, part.left, y);
             if (plain) {
@@ -344,43 +261,23 @@ void Painter::FillBox(int32 left, int32 top, int32 right, int32 bottom, const pa
             for (int32 x = part.left; x <= part.right; x++, d += 4)
                 compositor.Shape(d, PatternBit(p, x, y));
         }
-    }
+    });
 }
 
 void Painter::CompositeShape(const CoverageMask& mask, const pattern& p)
 {
     PixelCompositor compositor = Compositor();
-    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
-        for (int32 y = part.top; y <= part.bottom; y++) {
-            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
-            uint8* d = PixelAt(fTarget, part.left, y);
-            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
-                if (*coverage != 0)
-                    compositor.Shape(d, PatternBit(p, x, y));
-        }
-    }
+    ForEachCoveredPixel(fTarget, fClip, mask, [&](uint8* d, int32 x, int32 y, uint8) {
+        compositor.Shape(d, PatternBit(p, x, y));
+    });
 }
 
 void Painter::CompositeText(const CoverageMask& mask)
 {
     PixelCompositor compositor = Compositor();
-    Box box{mask.Left(), mask.Top(), mask.Right(), mask.Bottom()};
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
-        for (int32 y = part.top; y <= part.bottom; y++) {
-            const uint8* coverage = mask.Row(y) + (part.left - mask.Left());
-            uint8* d = PixelAt(fTarget, part.left, y);
-            for (int32 x = part.left; x <= part.right; x++, d += 4, coverage++)
-                if (*coverage != 0)
-                    compositor.Text(d, *coverage);
-        }
-    }
+    ForEachCoveredPixel(fTarget, fClip, mask, [&](uint8* d, int32, int32, uint8 coverage) {
+        compositor.Text(d, coverage);
+    });
 }
 
 void Painter::FillRect(BRect rect, const pattern& p)
@@ -421,11 +318,7 @@ void Painter::StrokeRect(BRect rect, const pattern& p)
 
 void Painter::InvertRect(BRect rect)
 {
-    Box box = ToBox(ToTarget(rect));
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = box.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, ToBox(ToTarget(rect)), [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             uint8* d = PixelAt(fTarget, part.left, y);
             for (int32 x = part.left; x <= part.right; x++, d += 4) {
@@ -434,7 +327,7 @@ void Painter::InvertRect(BRect rect)
                 d[2] = static_cast<uint8>(255 - d[2]);
             }
         }
-    }
+    });
 }
 
 void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
@@ -454,7 +347,7 @@ void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
-    ThinLine(mask, x0, y0, x1, y1);
+    LineRaster::ThinLine(mask, x0, y0, x1, y1);
     CompositeShape(mask, p);
 }
 
@@ -466,23 +359,17 @@ void Painter::StrokePolygon(const BPoint* points, int32 count, bool closed, cons
         StrokeWide(points, count, closed, p);
         return;
     }
-    std::vector<int32> xs(count), ys(count);
-    Box shape{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32 i = 0; i < count; i++) {
-        BPoint t = ToTarget(points[i]);
-        xs[i] = ToPixel(t.x);
-        ys[i] = ToPixel(t.y);
-        shape = {std::min(shape.left, xs[i]), std::min(shape.top, ys[i]), std::max(shape.right, xs[i]),
-            std::max(shape.bottom, ys[i])};
-    }
-    Box box = shape.Intersect(FrameBox(fClip));
+    TargetPoints t = InTarget(points, count, fOrigin);
+    const std::vector<int32>& xs = t.xs;
+    const std::vector<int32>& ys = t.ys;
+    Box box = t.box.Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
     for (int32 i = 0; i + 1 < count; i++)
-        ThinLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+        LineRaster::ThinLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1]);
     if (closed || count == 1)
-        ThinLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0]);
+        LineRaster::ThinLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0]);
     CompositeShape(mask, p);
 }
 
@@ -502,18 +389,11 @@ void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
 {
     if (points == nullptr || count <= 0 || HasNaN(points, count))
         return;
-    std::vector<BPoint> t(count);
-    std::vector<int32> xs(count), ys(count);
-    Box shape{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32 i = 0; i < count; i++) {
-        t[i] = ToTarget(points[i]);
-        t[i] = BPoint(static_cast<float>(Clamp(t[i].x)), static_cast<float>(Clamp(t[i].y)));
-        xs[i] = ToPixel(t[i].x);
-        ys[i] = ToPixel(t[i].y);
-        shape = {std::min(shape.left, xs[i]), std::min(shape.top, ys[i]), std::max(shape.right, xs[i]),
-            std::max(shape.bottom, ys[i])};
-    }
-    Box box = shape.Intersect(FrameBox(fClip));
+    TargetPoints target = InTarget(points, count, fOrigin);
+    const std::vector<BPoint>& t = target.points;
+    const std::vector<int32>& xs = target.xs;
+    const std::vector<int32>& ys = target.ys;
+    Box box = target.box.Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
@@ -528,7 +408,7 @@ void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
         cairo_surface_flush(surface.get());
     }
     for (int32 i = 0; i < count; i++)
-        ThinLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count]);
+        LineRaster::ThinLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count]);
     CompositeShape(mask, p);
 }
 
@@ -605,7 +485,8 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
     if (b.Empty())
         return;
     bool ellipse = xRadius < 0;
-    RoundedShape filled = FillShape(b, ellipse ? kFar : xRadius, ellipse ? kFar : yRadius);
+    RoundedShape filled = RoundedShape::Filling(b.left, b.top, b.right, b.bottom,
+        ellipse ? kFar : xRadius, ellipse ? kFar : yRadius);
     bool wide = !fill && fPenSize > 1;
     double half = wide ? fPenSize / 2.0 : 0;
     RoundedShape outer = wide ? filled.Grown(half - 0.5) : filled;
@@ -618,7 +499,7 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
 
     ArcRange range;
     if (arc != nullptr)
-        range = MakeArc(arc[0], arc[1]);
+        range = ArcRange::Make(arc[0], arc[1]);
     auto covered = [&](int32 x, int32 y) {
         if (!outer.Contains(x, y))
             return false;
@@ -636,7 +517,7 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
         for (int32 x = box.left; x <= box.right; x++) {
             if (!covered(x, y))
                 continue;
-            if (arc != nullptr && !range.Contains(DegreesOf(x, y, filled)))
+            if (arc != nullptr && !range.Contains(filled.DegreesOf(x, y)))
                 continue;
             row[x - box.left] = 255;
         }
@@ -712,10 +593,7 @@ void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space
     std::vector<int64> columns;
     int64 convertedRow = -1;
     const uint8* row = nullptr;
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = to.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, to, [&](const Box& part) {
         columns.resize(static_cast<size_t>(part.right - part.left + 1));
         for (int32 x = part.left; x <= part.right; x++)
             columns[x - part.left] = sourceX(x);
@@ -747,7 +625,7 @@ void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space
                 compositor.Bitmap(d, colour, transparent);
             }
         }
-    }
+    });
 }
 
 void Painter::CopyBits(BRect src, BRect dst)
@@ -768,10 +646,7 @@ void Painter::CopyBits(BRect src, BRect dst)
 
     int64 sw = int64(from.right) - from.left + 1, sh = int64(from.bottom) - from.top + 1;
     int64 dw = int64(to.right) - to.left + 1, dh = int64(to.bottom) - to.top + 1;
-    for (const BRegion::Box& c : fClip.Boxes()) {
-        Box part = to.Intersect({c.left, c.top, c.right, c.bottom});
-        if (part.Empty())
-            continue;
+    ForEachClippedPart(fClip, to, [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             int64 sy = from.top + ((2 * (int64(y) - to.top) + 1) * sh) / (2 * dh) - readable.top;
             if (sy < 0 || sy >= rh)
@@ -783,7 +658,7 @@ void Painter::CopyBits(BRect src, BRect dst)
                     std::memcpy(d, copy.data() + (static_cast<size_t>(sy) * rw + sx) * 4, 4);
             }
         }
-    }
+    });
 }
 
 BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, const escapement_delta* delta)

@@ -4,14 +4,15 @@
 // coordinates, its bounds in its own, with (0, 0) at the frame's left-top.
 //
 // Drawing: a view attached to a window draws into the window's back buffer
-// in the window's thread (or any thread holding the window's lock); what it
-// drew reaches the screen when the window flushes: after every batch of
-// messages, on Flush()/Sync() and at EnableUpdates(). A view attached to a
-// bitmap draws into the bitmap's pixels at once, in the caller's thread,
-// under the bitmap's lock. Drawing is clipped to the view's bounds and those
-// of its ancestors; a view without B_DRAW_ON_CHILDREN does not draw where
-// its children are (so a child with B_TRANSPARENT_COLOR shows what was
-// drawn there before), one with it draws under them.
+// in the window's thread (or any thread holding the window's lock; before
+// the window's thread runs, the thread that builds it); test builds assert
+// this. What it drew reaches the screen when the window flushes: after
+// every batch of messages, on Flush()/Sync() and at EnableUpdates(). A view
+// attached to a bitmap draws into the bitmap's pixels at once, in the
+// caller's thread, under the bitmap's lock (asserted too). Drawing is clipped to the view's
+// bounds and those of its ancestors; a view without B_DRAW_ON_CHILDREN does
+// not draw where its children are (so a child with B_TRANSPARENT_COLOR shows
+// what was drawn there before), one with it draws under them.
 //
 // Update pass: for the area that needs it (Invalidate, a new window, a
 // resize) every view is drawn top-down: its view colour (not for
@@ -27,6 +28,10 @@
 //
 // Ownership: a view owns its children (AddChild takes them, RemoveChild
 // gives them back); deleting a view deletes its children.
+//
+// The class's sources: View.cpp (the tree, attaching, input),
+// ViewGeometry.cpp (frames, coordinates, invalidation, the update pass) and
+// ViewDrawing.cpp (background, drawing state, drawing calls, pictures).
 
 #include <functional>
 #include <memory>
@@ -39,6 +44,7 @@
 #include "Input.h"
 #include "InterfaceDefs.h"
 #include "Message.h"
+#include "PointerInterest.h"
 #include "Rect.h"
 #include "Region.h"
 
@@ -47,6 +53,8 @@ class BPicture;
 class BWindow;
 class Canvas;
 class Painter;
+class PointerRouter;
+class ViewBackground;
 
 // Resizing modes: which edge of the parent each edge of the view follows.
 // Bits 0-3 the left edge, 4-7 the right, 8-11 the top, 12-15 the bottom;
@@ -292,7 +300,7 @@ public:
     void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
     // Persistent event mask.
     status_t SetEventMask(uint32 mask, uint32 options = 0);
-    uint32 EventMask() const { return fEventMask; }
+    uint32 EventMask() const { return fPointerInterest.EventMask(); }
     // Until all mouse buttons are released; B_ERROR when none is held.
     status_t SetMouseEventMask(uint32 mask, uint32 options = 0);
     bool IsFocus() const;
@@ -314,6 +322,7 @@ private:
     friend class BBitmap;
     friend class Canvas;
     friend class BPicture;
+    friend class PointerRouter;
 
     struct State {
         rgb_color high = {0, 0, 0, 255};
@@ -331,8 +340,6 @@ private:
         bool hasClip = false;
         BRegion clip;   // view coordinates
     };
-
-    struct ViewBitmap;
 
     // Attaching.
     void Attach(Canvas* canvas);
@@ -358,13 +365,20 @@ private:
     void DrawTree(const BRegion& dirty);
     void DrawBackground(Painter& painter, const BRegion& clip);
 
-    // Drawing forwarding.
+    // Drawing forwarding. Every drawing call goes through RecordOrPaint:
+    // while a picture is recorded it appends `replay` (an operation on a
+    // view, or a callable that makes one when the call's data must be
+    // copied for the picture); otherwise it runs `paint` with the painter
+    // set up for this view, which answers what it may have touched, in
+    // view coordinates.
+    template <typename Replay, typename Paint>
+    void RecordOrPaint(Replay&& replay, Paint&& paint);
     Painter* BeginDrawing();
-    // `touched`: what the primitive may have changed, in view coordinates.
     void EndDrawing(BRect touched);
-    static BRect BoundsOf(const std::vector<BPoint>& points);
+    // Asserts that the caller may draw now (see the top of this file).
+    void CheckDrawingThread() const;
+    static BRect BoundsOf(const BPoint* points, int32 count);
     bool Recording() const { return fPicture != nullptr; }
-    void Record(std::function<void(BView*)> operation);
     void StateChanged() { fStateSerial++; }
 
     Canvas* fCanvas = nullptr;
@@ -376,16 +390,12 @@ private:
     uint32 fResizingMode;
     uint32 fFlags;
     rgb_color fViewColor = {255, 255, 255, 255};
-    std::unique_ptr<ViewBitmap> fViewBitmap;
+    std::unique_ptr<ViewBackground> fViewBitmap;
     State fState;
     std::vector<State> fStateStack;
     uint64 fStateSerial = 1;
     BPicture* fPicture = nullptr;
-    uint32 fEventMask = 0;
-    uint32 fEventOptions = 0;
-    uint32 fMouseMask = 0;
-    uint32 fMouseOptions = 0;
-    bool fMouseInside = false;
+    PointerInterest fPointerInterest;
     bool fAllAttachedPending = false;
     const BRegion* fUpdateClip = nullptr;   // during Draw in an update pass
     BRegion fDrawingClip;                   // the clip of the drawing under way

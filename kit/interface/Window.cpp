@@ -1,24 +1,25 @@
+// A window's life, views, showing, geometry, looks and drawing. The
+// messages it handles itself are in WindowMessages.cpp.
+
 #include "Window.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 
 #include "AppDefs.h"
+#include "BackBuffer.h"
 #include "Canvas.h"
 #include "DisplayServer.h"
 #include "MenuBar.h"
 #include "Messenger.h"
 #include "OS.h"
+#include "PointerRouter.h"
+#include "ShortcutTable.h"
 #include "View.h"
+#include "WindowKind.h"
 #include "WindowSurface.h"
 
 namespace {
-
-// Posted to the window by itself when drawing is needed and the window's
-// thread would not notice on its own.
-constexpr uint32 kMsgUpdate = '_UPD';
 
 float Rounded(float value)
 {
@@ -52,13 +53,6 @@ private:
 
 }   // namespace
 
-struct BWindow::Shortcut {
-    uint32 key;
-    uint32 modifiers;
-    std::unique_ptr<BMessage> message;
-    BMessenger target;
-};
-
 // #pragma mark - Construction
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
@@ -67,24 +61,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 {
     window_look look = B_TITLED_WINDOW_LOOK;
     window_feel feel = B_NORMAL_WINDOW_FEEL;
-    switch (type) {
-        case B_DOCUMENT_WINDOW:
-            look = B_DOCUMENT_WINDOW_LOOK;
-            break;
-        case B_MODAL_WINDOW:
-            look = B_MODAL_WINDOW_LOOK;
-            feel = B_MODAL_APP_WINDOW_FEEL;
-            break;
-        case B_FLOATING_WINDOW:
-            look = B_FLOATING_WINDOW_LOOK;
-            feel = B_FLOATING_APP_WINDOW_FEEL;
-            break;
-        case B_BORDERED_WINDOW:
-            look = B_BORDERED_WINDOW_LOOK;
-            break;
-        default:
-            break;
-    }
+    WindowKind::LookAndFeel(type, &look, &feel);
     Init(frame, title, look, feel, flags, workspace);
 }
 
@@ -104,7 +81,10 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
     fFlags = flags;
     fWorkspaces = workspace;
     fFrame = RoundedFrame(frame);
+    fBackBuffer = std::make_unique<BackBuffer>();
+    fShortcuts = std::make_unique<ShortcutTable>();
     fCanvas = std::make_unique<Canvas>(this, Bounds());
+    fPointers = std::make_unique<PointerRouter>(*this, fCanvas->Root());
     fSurface = std::make_shared<WindowSurface>();
     ResizeBackBuffer();
 
@@ -174,8 +154,8 @@ void BWindow::Zoom(BPoint origin, float width, float height)
 void BWindow::Zoom()
 {
     BRect screen = DisplayServer::Get().ScreenFrameFor(fFrame);
-    float width = std::min({screen.Width(), fMaxZoomWidth, fMaxWidth});
-    float height = std::min({screen.Height(), fMaxZoomHeight, fMaxHeight});
+    float width = std::min({screen.Width(), fWidthLimits.ZoomMax(), fWidthLimits.Max()});
+    float height = std::min({screen.Height(), fHeightLimits.ZoomMax(), fHeightLimits.Max()});
     Zoom(screen.LeftTop(), width, height);
 }
 
@@ -220,11 +200,6 @@ BView* BWindow::FindView(BPoint point) const
     return found == fCanvas->Root() ? nullptr : found;
 }
 
-bool BWindow::IsViewAttached(const BView* view) const
-{
-    return view != nullptr && fCanvas->Root()->IsInSubtree(view);
-}
-
 void BWindow::SetFocus(BView* view)
 {
     fFocus = view;
@@ -234,54 +209,12 @@ void BWindow::ViewDetached(BView* view)
 {
     if (fFocus == view)
         fFocus = nullptr;
-    if (fLastMouseMovedView == view)
-        fLastMouseMovedView = nullptr;
-    auto found = std::find(fPointerViews.begin(), fPointerViews.end(), view);
-    bool changed = found != fPointerViews.end();
-    if (changed)
-        fPointerViews.erase(found);
-    if ((view->fMouseOptions & B_SUSPEND_VIEW_FOCUS) != 0) {
-        view->fMouseOptions &= ~B_SUSPEND_VIEW_FOCUS;
-        changed = true;
-    }
-    // The view is still in the tree while it leaves it: it must not come
-    // back as a pointer target, or a later pointer event reaches it after
-    // its owner deleted it.
-    if (changed)
-        PointerInterestChanged(view);
+    fPointers->ViewDetached(view);
 }
 
-void BWindow::PointerInterestChanged(const BView* leaving)
+BView* BWindow::LastMouseMovedView() const
 {
-    std::vector<BView*> views;
-    bool suspended = false;
-    std::vector<BView*> pending{fCanvas->Root()};
-    while (!pending.empty()) {
-        BView* view = pending.back();
-        pending.pop_back();
-        if (view == leaving)
-            continue;
-        if (((view->fEventMask | view->fMouseMask) & B_POINTER_EVENTS) != 0)
-            views.push_back(view);
-        if ((view->fMouseOptions & B_SUSPEND_VIEW_FOCUS) != 0)
-            suspended = true;
-        for (int32 i = view->CountChildren() - 1; i >= 0; i--)
-            pending.push_back(view->ChildAt(i));
-    }
-    fPointerViews = std::move(views);
-    // A mouse event mask may hold the keys back without asking for the
-    // pointer (SetMouseEventMask(0, B_SUSPEND_VIEW_FOCUS)).
-    fFocusSuspended = suspended;
-    bool wants = !fPointerViews.empty();
-    if (wants != fWantsAllPointer) {
-        fWantsAllPointer = wants;
-        DisplayServer::Get().SetWantsAllPointerEvents(fServerId, wants);
-    }
-}
-
-std::vector<BView*> BWindow::PointerViews() const
-{
-    return fPointerViews;
+    return fPointers->LastMouseMovedView();
 }
 
 // #pragma mark - Showing
@@ -361,8 +294,8 @@ void BWindow::MoveBy(float dx, float dy)
 void BWindow::ResizeTo(float width, float height)
 {
     WindowLocker locker(this);
-    width = Rounded(std::clamp(width, fMinWidth, std::max(fMinWidth, fMaxWidth)));
-    height = Rounded(std::clamp(height, fMinHeight, std::max(fMinHeight, fMaxHeight)));
+    width = Rounded(fWidthLimits.Clamped(width));
+    height = Rounded(fHeightLimits.Clamped(height));
     if (width == fFrame.Width() && height == fFrame.Height())
         return;
     ApplyResize(width, height);
@@ -391,35 +324,16 @@ void BWindow::ApplyResize(float width, float height)
 
 void BWindow::ResizeBackBuffer()
 {
-    int32 width = fFrame.IntegerWidth() + 1;
-    int32 height = fFrame.IntegerHeight() + 1;
-    PixelTarget old = fCanvas->Target();
-    std::vector<uint32> buffer(static_cast<size_t>(width) * height, 0xffffffffu);
-    if (old.bits != nullptr) {
-        int32 copyWidth = std::min(old.width, width);
-        for (int32 y = 0; y < std::min(old.height, height); y++)
-            std::memcpy(&buffer[static_cast<size_t>(y) * width],
-                &fBackBuffer[static_cast<size_t>(y) * old.width],
-                static_cast<size_t>(copyWidth) * 4);
-    }
-    fBackBuffer.swap(buffer);
-    PixelTarget target;
-    target.bits = reinterpret_cast<uint8*>(fBackBuffer.data());
-    target.width = width;
-    target.height = height;
-    target.bytesPerRow = width * 4;
-    target.space = B_RGB32;
-    fCanvas->SetTarget(target);
+    fCanvas->SetTarget(fBackBuffer->Resize(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1));
 }
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
     WindowLocker locker(this);
-    fMinWidth = std::max(0.0f, minWidth);
-    fMaxWidth = std::max(fMinWidth, maxWidth);
-    fMinHeight = std::max(0.0f, minHeight);
-    fMaxHeight = std::max(fMinHeight, maxHeight);
-    DisplayServer::Get().SetWindowLimits(fServerId, fMinWidth, fMaxWidth, fMinHeight, fMaxHeight);
+    fWidthLimits.SetLimits(minWidth, maxWidth);
+    fHeightLimits.SetLimits(minHeight, maxHeight);
+    DisplayServer::Get().SetWindowLimits(fServerId, fWidthLimits.Min(), fWidthLimits.Max(),
+        fHeightLimits.Min(), fHeightLimits.Max());
     ResizeTo(fFrame.Width(), fFrame.Height());
 }
 
@@ -427,19 +341,19 @@ void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
     float* maxHeight) const
 {
     if (minWidth != nullptr)
-        *minWidth = fMinWidth;
+        *minWidth = fWidthLimits.Min();
     if (maxWidth != nullptr)
-        *maxWidth = fMaxWidth;
+        *maxWidth = fWidthLimits.Max();
     if (minHeight != nullptr)
-        *minHeight = fMinHeight;
+        *minHeight = fHeightLimits.Min();
     if (maxHeight != nullptr)
-        *maxHeight = fMaxHeight;
+        *maxHeight = fHeightLimits.Max();
 }
 
 void BWindow::SetZoomLimits(float maxWidth, float maxHeight)
 {
-    fMaxZoomWidth = maxWidth;
-    fMaxZoomHeight = maxHeight;
+    fWidthLimits.SetZoomMax(maxWidth);
+    fHeightLimits.SetZoomMax(maxHeight);
 }
 
 status_t BWindow::SetWindowAlignment(window_alignment mode, int32, int32, int32 width,
@@ -449,10 +363,8 @@ status_t BWindow::SetWindowAlignment(window_alignment mode, int32, int32, int32 
         return B_BAD_VALUE;
     if (width < 0 || height < 0)
         return B_BAD_VALUE;
-    fAlignWidth = width;
-    fAlignWidthOffset = widthOffset;
-    fAlignHeight = height;
-    fAlignHeightOffset = heightOffset;
+    fWidthLimits.SetSteps(width, widthOffset);
+    fHeightLimits.SetSteps(height, heightOffset);
     DisplayServer::Get().SetWindowSizeSteps(fServerId, width, widthOffset, height, heightOffset);
     return B_OK;
 }
@@ -468,17 +380,17 @@ status_t BWindow::GetWindowAlignment(window_alignment* mode, int32* h, int32* hO
     if (hOffset != nullptr)
         *hOffset = 0;
     if (width != nullptr)
-        *width = fAlignWidth;
+        *width = fWidthLimits.Step();
     if (widthOffset != nullptr)
-        *widthOffset = fAlignWidthOffset;
+        *widthOffset = fWidthLimits.StepOffset();
     if (v != nullptr)
         *v = 0;
     if (vOffset != nullptr)
         *vOffset = 0;
     if (height != nullptr)
-        *height = fAlignHeight;
+        *height = fHeightLimits.Step();
     if (heightOffset != nullptr)
-        *heightOffset = fAlignHeightOffset;
+        *heightOffset = fHeightLimits.StepOffset();
     return B_OK;
 }
 
@@ -557,40 +469,17 @@ status_t BWindow::SetFlags(uint32 flags)
 
 status_t BWindow::SetType(window_type type)
 {
-    switch (type) {
-        case B_TITLED_WINDOW:
-            SetLook(B_TITLED_WINDOW_LOOK);
-            return SetFeel(B_NORMAL_WINDOW_FEEL);
-        case B_DOCUMENT_WINDOW:
-            SetLook(B_DOCUMENT_WINDOW_LOOK);
-            return SetFeel(B_NORMAL_WINDOW_FEEL);
-        case B_MODAL_WINDOW:
-            SetLook(B_MODAL_WINDOW_LOOK);
-            return SetFeel(B_MODAL_APP_WINDOW_FEEL);
-        case B_FLOATING_WINDOW:
-            SetLook(B_FLOATING_WINDOW_LOOK);
-            return SetFeel(B_FLOATING_APP_WINDOW_FEEL);
-        case B_BORDERED_WINDOW:
-            SetLook(B_BORDERED_WINDOW_LOOK);
-            return SetFeel(B_NORMAL_WINDOW_FEEL);
-        default:
-            return B_BAD_VALUE;
-    }
+    window_look look;
+    window_feel feel;
+    if (!WindowKind::LookAndFeel(type, &look, &feel))
+        return B_BAD_VALUE;
+    SetLook(look);
+    return SetFeel(feel);
 }
 
 window_type BWindow::Type() const
 {
-    if (fLook == B_TITLED_WINDOW_LOOK && fFeel == B_NORMAL_WINDOW_FEEL)
-        return B_TITLED_WINDOW;
-    if (fLook == B_DOCUMENT_WINDOW_LOOK && fFeel == B_NORMAL_WINDOW_FEEL)
-        return B_DOCUMENT_WINDOW;
-    if (fLook == B_MODAL_WINDOW_LOOK && fFeel == B_MODAL_APP_WINDOW_FEEL)
-        return B_MODAL_WINDOW;
-    if (fLook == B_FLOATING_WINDOW_LOOK && fFeel == B_FLOATING_APP_WINDOW_FEEL)
-        return B_FLOATING_WINDOW;
-    if (fLook == B_BORDERED_WINDOW_LOOK && fFeel == B_NORMAL_WINDOW_FEEL)
-        return B_BORDERED_WINDOW;
-    return B_UNTYPED_WINDOW;
+    return WindowKind::TypeOf(fLook, fFeel);
 }
 
 uint32 BWindow::Workspaces() const
@@ -642,24 +531,7 @@ void BWindow::FlushDrawing()
     BRegion drawn = fCanvas->TakeDrawn();
     if (drawn.IsEmpty())
         return;
-    int32 width = fFrame.IntegerWidth() + 1;
-    int32 height = fFrame.IntegerHeight() + 1;
-    {
-        std::lock_guard<std::mutex> guard(fSurface->mutex);
-        fSurface->Resize(width, height);
-        for (const BRegion::Box& box : drawn.Boxes()) {
-            int32 left = std::max(0, box.left);
-            int32 right = std::min(width - 1, box.right);
-            if (right < left)
-                continue;
-            for (int32 y = std::max(0, box.top); y <= std::min(height - 1, box.bottom); y++) {
-                size_t offset = static_cast<size_t>(y) * width + left;
-                std::memcpy(&fSurface->pixels[offset], &fBackBuffer[offset],
-                    static_cast<size_t>(right - left + 1) * 4);
-            }
-        }
-        fSurface->dirty.Include(drawn);
-    }
+    fBackBuffer->CopyTo(*fSurface, drawn);
     DisplayServer::Get().SurfaceChanged(fServerId);
 }
 
@@ -699,349 +571,4 @@ void BWindow::Flush() const
 void BWindow::Sync() const
 {
     const_cast<BWindow*>(this)->FlushDrawing();
-}
-
-// #pragma mark - Shortcuts
-
-void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
-{
-    std::unique_ptr<BMessage> owned(message);
-    if (owned == nullptr)
-        return;
-    RemoveShortcut(key, modifiers);
-    auto shortcut = std::make_unique<Shortcut>();
-    shortcut->key = static_cast<uint32>(std::tolower(static_cast<int>(key)));
-    shortcut->modifiers = modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
-    shortcut->message = std::move(owned);
-    shortcut->target = BMessenger(target != nullptr ? target : this);
-    fShortcuts.push_back(std::move(shortcut));
-}
-
-void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
-{
-    uint32 lower = static_cast<uint32>(std::tolower(static_cast<int>(key)));
-    uint32 mods = modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
-    fShortcuts.erase(std::remove_if(fShortcuts.begin(), fShortcuts.end(),
-                         [&](const std::unique_ptr<Shortcut>& s) {
-                             return s->key == lower && s->modifiers == mods;
-                         }),
-        fShortcuts.end());
-}
-
-bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const
-{
-    uint32 lower = static_cast<uint32>(std::tolower(static_cast<int>(key)));
-    uint32 mods = modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
-    for (const std::unique_ptr<Shortcut>& s : fShortcuts)
-        if (s->key == lower && s->modifiers == mods)
-            return true;
-    return false;
-}
-
-bool BWindow::HandleShortcut(BMessage* message)
-{
-    uint32 mods = static_cast<uint32>(message->GetInt32("modifiers", 0));
-    if ((mods & B_COMMAND_KEY) == 0)
-        return false;
-    uint32 key = static_cast<uint32>(std::tolower(message->GetInt32("raw_char", 0)));
-    if (fKeyMenuBar != nullptr && fKeyMenuBar->InvokeShortcut(message))
-        return true;
-    for (const std::unique_ptr<Shortcut>& s : fShortcuts) {
-        if (s->key == key && (mods & (B_SHIFT_KEY | B_OPTION_KEY)) == s->modifiers) {
-            s->target.SendMessage(s->message.get());
-            return true;
-        }
-    }
-    return false;
-}
-
-// #pragma mark - Dispatching
-
-void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
-{
-    if (message == nullptr || handler != this) {
-        BLooper::DispatchMessage(message, handler);
-        return;
-    }
-    if (message->WasDropped()) {
-        HandleDrop(message);
-        return;
-    }
-    switch (message->what) {
-        case B_MOUSE_DOWN:
-            HandleMouseDown(message);
-            break;
-        case B_MOUSE_MOVED:
-            HandleMouseMoved(message);
-            break;
-        case B_MOUSE_UP:
-            HandleMouseUp(message);
-            break;
-        case B_MOUSE_WHEEL_CHANGED:
-            HandleWheel(message);
-            break;
-        case B_KEY_DOWN:
-        case B_KEY_UP:
-        case B_UNMAPPED_KEY_DOWN:
-        case B_UNMAPPED_KEY_UP:
-            HandleKey(message);
-            break;
-        case B_WINDOW_ACTIVATED:
-            HandleActivated(message);
-            break;
-        case B_WINDOW_MOVED:
-            HandleMoved(message);
-            break;
-        case B_WINDOW_RESIZED:
-            HandleResized(message);
-            break;
-        case B_WORKSPACES_CHANGED:
-            WorkspacesChanged(static_cast<uint32>(message->GetInt32("old", 0)),
-                static_cast<uint32>(message->GetInt32("new", 0)));
-            break;
-        case B_SCREEN_CHANGED:
-            ScreenChanged(message->GetRect("frame", BRect()),
-                static_cast<color_space>(message->GetInt32("mode", B_RGB32)));
-            break;
-        case B_ZOOM:
-            if ((fFlags & B_NOT_ZOOMABLE) == 0)
-                Zoom();
-            break;
-        case B_MINIMIZE: {
-            bool minimize = message->GetBool("minimize", true);
-            if (message->GetBool("be:from_server", false))
-                fMinimized = minimize;
-            Minimize(minimize);
-            break;
-        }
-        case kMsgUpdate:
-            fUpdatePosted = false;
-            break;
-        default:
-            BLooper::DispatchMessage(message, handler);
-            break;
-    }
-}
-
-void BWindow::MessageReceived(BMessage* message)
-{
-    switch (message->what) {
-        case B_KEY_DOWN:
-        case B_KEY_UP:
-        case B_UNMAPPED_KEY_DOWN:
-        case B_UNMAPPED_KEY_UP:
-        case B_MODIFIERS_CHANGED:
-        case B_MOUSE_WHEEL_CHANGED:
-            break;
-        default:
-            BLooper::MessageReceived(message);
-            break;
-    }
-}
-
-void BWindow::SetPointerState(BMessage* message, BPoint where)
-{
-    fPointer.valid = true;
-    fPointer.where = where;
-    fPointer.buttons = static_cast<uint32>(message->GetInt32("buttons", 0));
-}
-
-void BWindow::HandleMouseDown(BMessage* message)
-{
-    BPoint where = message->GetPoint("where", BPoint());
-    bool under = message->GetBool("be:under", true);
-    SetPointerState(message, where);
-    BView* hit = under ? FindView(where) : nullptr;
-    std::vector<BView*> persistent;
-    for (BView* view : fPointerViews)
-        if ((view->fEventMask & B_POINTER_EVENTS) != 0 && view != hit)
-            persistent.push_back(view);
-    if (hit != nullptr)
-        hit->MouseDown(where - hit->OffsetInCanvas());
-    for (BView* view : persistent)
-        if (IsViewAttached(view))
-            view->MouseDown(where - view->OffsetInCanvas());
-    fPointer.valid = false;
-}
-
-void BWindow::SendMouseMoved(BView* view, BPoint where, uint32 transit, const BMessage* drag)
-{
-    view->fMouseInside = transit == B_ENTERED_VIEW || transit == B_INSIDE_VIEW;
-    view->MouseMoved(where - view->OffsetInCanvas(), transit, drag);
-}
-
-void BWindow::HandleMouseMoved(BMessage* message)
-{
-    BPoint where = message->GetPoint("where", BPoint());
-    bool under = message->GetBool("be:under", true);
-    SetPointerState(message, where);
-    BMessage drag;
-    const BMessage* dragMessage = nullptr;
-    if (message->FindMessage("be:drag_message", &drag) == B_OK)
-        dragMessage = &drag;
-
-    BView* hit = under ? FindView(where) : nullptr;
-    std::vector<BView*> notified;
-    BView* last = fLastMouseMovedView;
-    if (last != hit) {
-        fLastMouseMovedView = hit;
-        if (last != nullptr) {
-            SendMouseMoved(last, where, B_EXITED_VIEW, dragMessage);
-            notified.push_back(last);
-        }
-        if (hit != nullptr && IsViewAttached(hit)) {
-            SendMouseMoved(hit, where, B_ENTERED_VIEW, dragMessage);
-            notified.push_back(hit);
-        }
-    } else if (hit != nullptr) {
-        SendMouseMoved(hit, where, B_INSIDE_VIEW, dragMessage);
-        notified.push_back(hit);
-    }
-    for (BView* view : PointerViews()) {
-        if (std::find(notified.begin(), notified.end(), view) != notified.end()
-            || !IsViewAttached(view))
-            continue;
-        bool inside = under && view->Area().Contains(where);
-        uint32 transit;
-        if (inside)
-            transit = view->fMouseInside ? B_INSIDE_VIEW : B_ENTERED_VIEW;
-        else
-            transit = view->fMouseInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW;
-        SendMouseMoved(view, where, transit, dragMessage);
-    }
-    fPointer.valid = false;
-}
-
-void BWindow::HandleMouseUp(BMessage* message)
-{
-    BPoint where = message->GetPoint("where", BPoint());
-    bool under = message->GetBool("be:under", true);
-    uint32 buttons = static_cast<uint32>(message->GetInt32("buttons", 0));
-    SetPointerState(message, where);
-    std::vector<BView*> targets = PointerViews();
-    bool captured = false;
-    for (BView* view : targets)
-        if ((view->fMouseMask & B_POINTER_EVENTS) != 0)
-            captured = true;
-    BView* hit = under ? FindView(where) : nullptr;
-    if (!captured && hit != nullptr
-        && std::find(targets.begin(), targets.end(), hit) == targets.end())
-        targets.insert(targets.begin(), hit);
-    for (BView* view : targets)
-        if (IsViewAttached(view))
-            view->MouseUp(where - view->OffsetInCanvas());
-    if (buttons == 0) {
-        bool changed = false;
-        std::vector<BView*> pending{fCanvas->Root()};
-        while (!pending.empty()) {
-            BView* view = pending.back();
-            pending.pop_back();
-            if (view->fMouseMask != 0 || view->fMouseOptions != 0) {
-                view->fMouseMask = 0;
-                view->fMouseOptions = 0;
-                changed = true;
-            }
-            for (int32 i = 0; i < view->CountChildren(); i++)
-                pending.push_back(view->ChildAt(i));
-        }
-        if (changed)
-            PointerInterestChanged();
-    }
-    fPointer.valid = false;
-}
-
-void BWindow::HandleDrop(BMessage* message)
-{
-    BPoint where = ConvertFromScreen(message->DropPoint());
-    fPointer.valid = true;
-    fPointer.where = where;
-    fPointer.buttons = 0;
-    BView* view = FindView(where);
-    BLooper::DispatchMessage(message, view != nullptr ? static_cast<BHandler*>(view) : this);
-    fPointer.valid = false;
-}
-
-void BWindow::HandleWheel(BMessage* message)
-{
-    BPoint where = message->GetPoint("where", BPoint());
-    SetPointerState(message, where);
-    BView* view = FindView(where);
-    BLooper::DispatchMessage(message, view != nullptr ? static_cast<BHandler*>(view) : this);
-    fPointer.valid = false;
-}
-
-void BWindow::HandleKey(BMessage* message)
-{
-    if (fKeyboardGrab != nullptr) {
-        BLooper::DispatchMessage(message, fKeyboardGrab);
-        return;
-    }
-    if (message->what == B_KEY_DOWN && HandleShortcut(message))
-        return;
-    BView* focus = fFocus;
-    if (focus == nullptr || fFocusSuspended) {
-        MessageReceived(message);
-        return;
-    }
-    const char* bytes = message->GetString("bytes", "");
-    int32 length = static_cast<int32>(strlen(bytes));
-    if (message->what == B_KEY_DOWN)
-        focus->KeyDown(bytes, length);
-    else if (message->what == B_KEY_UP)
-        focus->KeyUp(bytes, length);
-    else
-        BLooper::DispatchMessage(message, focus);
-}
-
-void BWindow::ViewsActivated(BView* view, bool active)
-{
-    for (int32 i = 0; i < view->CountChildren(); i++) {
-        BView* child = view->ChildAt(i);
-        child->WindowActivated(active);
-        ViewsActivated(child, active);
-    }
-}
-
-void BWindow::HandleActivated(BMessage* message)
-{
-    bool active = message->GetBool("active", false);
-    if (active == fActive)
-        return;
-    fActive = active;
-    WindowActivated(active);
-    ViewsActivated(fCanvas->Root(), active);
-}
-
-void BWindow::HandleMoved(BMessage* message)
-{
-    BPoint where = message->GetPoint("where", fFrame.LeftTop());
-    if (message->GetBool("be:from_server", false))
-        fFrame.OffsetTo(where);
-    FrameMoved(where);
-}
-
-void BWindow::HandleResized(BMessage* message)
-{
-    float width = message->GetFloat("width", fFrame.Width());
-    float height = message->GetFloat("height", fFrame.Height());
-    if (message->GetBool("be:from_server", false)) {
-        // A size the user gave: snapped to the alignment and the limits.
-        float snappedWidth = width;
-        float snappedHeight = height;
-        if (fAlignWidth > 1)
-            snappedWidth = fAlignWidthOffset
-                + std::round((width - fAlignWidthOffset) / fAlignWidth) * fAlignWidth;
-        if (fAlignHeight > 1)
-            snappedHeight = fAlignHeightOffset
-                + std::round((height - fAlignHeightOffset) / fAlignHeight) * fAlignHeight;
-        snappedWidth = std::clamp(snappedWidth, fMinWidth, std::max(fMinWidth, fMaxWidth));
-        snappedHeight = std::clamp(snappedHeight, fMinHeight, std::max(fMinHeight, fMaxHeight));
-        if (snappedWidth != width || snappedHeight != height) {
-            ApplyResize(width, height);
-            ResizeTo(snappedWidth, snappedHeight);
-            return;
-        }
-        ApplyResize(width, height);
-    }
-    FrameResized(width, height);
 }

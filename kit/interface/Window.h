@@ -30,11 +30,15 @@
 #include "Looper.h"
 #include "Rect.h"
 #include "Region.h"
+#include "SizeLimits.h"
 #include "WindowDefs.h"
 
+class BackBuffer;
 class BMenuBar;
 class BView;
 class Canvas;
+class PointerRouter;
+class ShortcutTable;
 class WindowSurface;
 
 class BWindow : public BLooper {
@@ -76,7 +80,7 @@ public:
     // The deepest view at a point in window coordinates.
     BView* FindView(BPoint point) const;
     BView* CurrentFocus() const { return fFocus; }
-    BView* LastMouseMovedView() const { return fLastMouseMovedView; }
+    BView* LastMouseMovedView() const;
 
     // Showing.
     virtual void Show();
@@ -169,12 +173,9 @@ private:
     friend class BView;
     friend class Canvas;
 
-    struct Shortcut;
-    struct PointerState {
-        bool valid = false;
-        BPoint where;   // window coordinates
-        uint32 buttons = 0;
-    };
+    // Posted to the window by itself when drawing is needed and the
+    // window's thread would not notice on its own.
+    static constexpr uint32 kMsgUpdate = '_UPD';
 
     void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
         uint32 workspace);
@@ -183,10 +184,7 @@ private:
     void ResizeBackBuffer();
     void ApplyResize(float width, float height);
 
-    // Input routing.
-    void HandleMouseDown(BMessage* message);
-    void HandleMouseMoved(BMessage* message);
-    void HandleMouseUp(BMessage* message);
+    // Input routing (the pointer's is in PointerRouter).
     void HandleDrop(BMessage* message);
     void HandleWheel(BMessage* message);
     void HandleKey(BMessage* message);
@@ -194,21 +192,15 @@ private:
     void HandleActivated(BMessage* message);
     void HandleMoved(BMessage* message);
     void HandleResized(BMessage* message);
-    void SetPointerState(BMessage* message, BPoint where);
-    void SendMouseMoved(BView* view, BPoint where, uint32 transit, const BMessage* drag);
-    bool IsViewAttached(const BView* view) const;
-    std::vector<BView*> PointerViews() const;
 
     // Called by views.
     void SetFocus(BView* view);
     void ViewDetached(BView* view);
-    // Rebuilds the pointer targets from the tree, leaving out a view (and
-    // its children) that is being removed from it.
-    void PointerInterestChanged(const BView* leaving = nullptr);
+    PointerRouter& Pointers() const { return *fPointers; }
     void ViewsActivated(BView* view, bool active);
 
+    std::unique_ptr<BackBuffer> fBackBuffer;
     std::unique_ptr<Canvas> fCanvas;
-    std::vector<uint32> fBackBuffer;
     std::shared_ptr<WindowSurface> fSurface;
     int32 fServerId = -1;
 
@@ -218,9 +210,8 @@ private:
     uint32 fFlags = 0;
     uint32 fWorkspaces = B_CURRENT_WORKSPACE;
     BRect fFrame;
-    float fMinWidth = 0, fMaxWidth = 32768, fMinHeight = 0, fMaxHeight = 32768;
-    float fMaxZoomWidth = 32768, fMaxZoomHeight = 32768;
-    int32 fAlignWidth = 0, fAlignWidthOffset = 0, fAlignHeight = 0, fAlignHeightOffset = 0;
+    SizeLimits fWidthLimits;
+    SizeLimits fHeightLimits;
     int32 fShowLevel = 1;
     bool fMinimized = false;
     bool fActive = false;
@@ -228,12 +219,8 @@ private:
     bool fUpdatePosted = false;
 
     BView* fFocus = nullptr;
-    BView* fLastMouseMovedView = nullptr;
-    std::vector<BView*> fPointerViews;   // views with a pointer event mask
-    bool fWantsAllPointer = false;
-    bool fFocusSuspended = false;   // a view holds the keys back from the focus view
-    PointerState fPointer;
-    std::vector<std::unique_ptr<Shortcut>> fShortcuts;
+    std::unique_ptr<PointerRouter> fPointers;
+    std::unique_ptr<ShortcutTable> fShortcuts;
     BMenuBar* fKeyMenuBar = nullptr;
     BHandler* fKeyboardGrab = nullptr;
 };

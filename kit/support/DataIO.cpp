@@ -34,6 +34,27 @@ size_t clipped(off_t position, size_t size, size_t limit)
     return std::min(size, limit - static_cast<size_t>(position));
 }
 
+// The reading and seeking the memory streams share: `length` bytes of
+// `data` are the stream.
+ssize_t read_block(const char* data, size_t length, off_t position, void* buffer, size_t size)
+{
+    if (position < 0 || (buffer == nullptr && size > 0))
+        return B_BAD_VALUE;
+    size_t count = clipped(position, size, length);
+    if (count > 0)
+        std::memcpy(buffer, data + position, count);
+    return static_cast<ssize_t>(count);
+}
+
+// Moves `current` unless the target is before the start.
+off_t seek_within(off_t* current, size_t length, off_t position, uint32 seekMode)
+{
+    off_t target = seek_target(*current, static_cast<off_t>(length), position, seekMode);
+    if (target >= 0)
+        *current = target;
+    return target;
+}
+
 } // namespace
 
 status_t BDataIO::ReadExactly(void* buffer, size_t size)
@@ -119,12 +140,7 @@ BMallocIO::~BMallocIO()
 
 ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-    if (position < 0 || (buffer == nullptr && size > 0))
-        return B_BAD_VALUE;
-    size_t count = clipped(position, size, fLength);
-    if (count > 0)
-        std::memcpy(buffer, fData + position, count);
-    return static_cast<ssize_t>(count);
+    return read_block(fData, fLength, position, buffer, size);
 }
 
 ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
@@ -148,15 +164,7 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-    off_t target = seek_target(fPosition, static_cast<off_t>(fLength), position, seekMode);
-    if (target >= 0)
-        fPosition = target;
-    return target;
-}
-
-off_t BMallocIO::Position() const
-{
-    return fPosition;
+    return seek_within(&fPosition, fLength, position, seekMode);
 }
 
 // Grows the buffer in whole blocks; bytes between the old and the new end
@@ -211,12 +219,7 @@ BMemoryIO::BMemoryIO(const void* data, size_t length)
 
 ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-    if (position < 0 || (buffer == nullptr && size > 0))
-        return B_BAD_VALUE;
-    size_t count = clipped(position, size, fLength);
-    if (count > 0)
-        std::memcpy(buffer, fData + position, count);
-    return static_cast<ssize_t>(count);
+    return read_block(fData, fLength, position, buffer, size);
 }
 
 // Writes what fits into the block; the stream's length grows with them up
@@ -237,15 +240,7 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-    off_t target = seek_target(fPosition, static_cast<off_t>(fLength), position, seekMode);
-    if (target >= 0)
-        fPosition = target;
-    return target;
-}
-
-off_t BMemoryIO::Position() const
-{
-    return fPosition;
+    return seek_within(&fPosition, fLength, position, seekMode);
 }
 
 status_t BMemoryIO::SetSize(off_t size)

@@ -40,7 +40,7 @@ public:
     ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
     ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
     off_t Seek(off_t position, uint32 seekMode) override;
-    off_t Position() const override;
+    off_t Position() const override { return fPosition; }
     status_t SetSize(off_t size) override;
     const void* Buffer() const;
     size_t BufferLength() const;
@@ -60,7 +60,7 @@ public:
     ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
     ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
     off_t Seek(off_t position, uint32 seekMode) override;
-    off_t Position() const override;
+    off_t Position() const override { return fPosition; }
     status_t SetSize(off_t size) override;
 
 private:

@@ -6,8 +6,8 @@
 #include "OS.h"
 
 using namespace drumset_test;
-using knobs_test::luminance;
-using knobs_test::same_rgb;
+using control_test::luminance;
+using control_test::same_rgb;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "DrumsetTestSupport.h"
 
 using namespace drumset_test;
-using knobs_test::same_rgb;
+using control_test::same_rgb;
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr rgb_color kTextHigh = {210, 220, 230, 255};
 // Where a colour lies between two others, by luminance: 0 at `from`, 1 at `to`.
 float share(rgb_color colour, rgb_color from, rgb_color to)
 {
-    float span = knobs_test::luminance(to) - knobs_test::luminance(from);
-    float part = (knobs_test::luminance(colour) - knobs_test::luminance(from)) / span;
+    float span = control_test::luminance(to) - control_test::luminance(from);
+    float part = (control_test::luminance(colour) - control_test::luminance(from)) / span;
     return std::clamp(part, 0.0f, 1.0f);
 }
 

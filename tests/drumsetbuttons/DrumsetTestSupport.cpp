@@ -12,7 +12,7 @@ Ink ink_of(const TestImage& image, BRect area, int32 minLuminance)
     float sumY = 0;
     for (int32 y = static_cast<int32>(area.top); y <= static_cast<int32>(area.bottom); y++)
         for (int32 x = static_cast<int32>(area.left); x <= static_cast<int32>(area.right); x++)
-            if (knobs_test::luminance(image.At(x, y)) >= minLuminance) {
+            if (control_test::luminance(image.At(x, y)) >= minLuminance) {
                 ink.count++;
                 sumX += x;
                 sumY += y;

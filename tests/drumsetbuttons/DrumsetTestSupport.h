@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "ControlTestSupport.h"
+#include "ControlFixture.h"
 #include "DrumsetButton.h"
 #include "MessageCodes.h"
 
 namespace drumset_test {
 
-using knobs_test::TargetView;
-using knobs_test::TargetWindow;
+using control_test::TargetView;
+using control_test::TargetWindow;
 
 struct Drop {
     BMessage message;
@@ -99,7 +99,7 @@ struct Ink {
 };
 Ink ink_of(const TestImage& image, BRect area, int32 minLuminance);
 
-class DrumsetFixture : public knobs_test::ControlTest {
+class DrumsetFixture : public control_test::ControlTest {
 protected:
     static constexpr BRect kPaletteFrame{100, 100, 399, 219};
     static constexpr BRect kPatternFrame{100, 300, 499, 439};

@@ -1,12 +1,12 @@
 #include <atomic>
 
-#include "ControlTestSupport.h"
+#include "ControlFixture.h"
 #include "Knob.h"
 #include "MessageCodes.h"
 #include "SpeedDisplayButton.h"
 #include "VolumeDisplayButton.h"
 
-using namespace knobs_test;
+using namespace control_test;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <atomic>
 
-#include "ControlTestSupport.h"
+#include "ControlFixture.h"
 #include "InterfaceDefs.h"
 #include "Knob.h"
 #include "MessageCodes.h"
 
-using namespace knobs_test;
+using namespace control_test;
 
 namespace {
 

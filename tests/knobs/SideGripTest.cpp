@@ -1,11 +1,11 @@
 #include <string>
 
 #include "App.h"
-#include "ControlTestSupport.h"
+#include "ControlFixture.h"
 #include "MessageCodes.h"
 #include "SideGrip.h"
 
-using namespace knobs_test;
+using namespace control_test;
 
 namespace {
 

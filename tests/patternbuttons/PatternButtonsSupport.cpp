@@ -1,7 +1,5 @@
 #include "PatternButtonsSupport.h"
 
-#include <filesystem>
-
 #include "App.h"
 #include "AppDefs.h"
 #include "Button.h"
@@ -17,51 +15,9 @@ constexpr bigtime_t kPatience = 5000000;
 // A platform-style code nobody handles: it comes back as "not understood".
 constexpr uint32 kRoundTrip = '_PBr';
 
-std::string screenshot_path(const std::string& name)
-{
-    std::filesystem::path folder = std::filesystem::path(TBX_BINARY_DIR) / "test-screenshots";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return (folder / ("patternbuttons-" + name + ".png")).string();
-}
-
 }   // namespace
 
 // #pragma mark - Recorders
-
-void RecordingApp::MessageReceived(BMessage* message)
-{
-    if (!is_system_code(message->what))
-        log.Add(*message);
-    BApplication::MessageReceived(message);
-}
-
-RecordingWindow::RecordingWindow(BRect frame, const char* title)
-    : BWindow(frame, title, B_TITLED_WINDOW, B_ASYNCHRONOUS_CONTROLS | B_WILL_ACCEPT_FIRST_CLICK)
-{
-}
-
-void RecordingWindow::MessageReceived(BMessage* message)
-{
-    if (is_system_code(message->what))
-        BWindow::MessageReceived(message);
-    else
-        log.Add(*message);
-}
-
-RecordingView::RecordingView(BRect frame, const char* name, rgb_color color)
-    : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW | B_DRAW_ON_CHILDREN)
-{
-    SetViewColor(color);
-}
-
-void RecordingView::MessageReceived(BMessage* message)
-{
-    if (is_system_code(message->what))
-        BView::MessageReceived(message);
-    else
-        log.Add(*message);
-}
 
 TrashTarget::TrashTarget(BRect frame) : BView(frame, "trash", B_FOLLOW_NONE, B_WILL_DRAW)
 {
@@ -80,56 +36,10 @@ void TrashTarget::MessageReceived(BMessage* message)
 
 // #pragma mark - Fixture
 
-void PatternButtonsTest::SetUp()
+PatternButtonsTest::PatternButtonsTest()
+    : ControlTest("application/x-vnd.tamborix-patternbuttons-test", "patternbuttons",
+          {"Pattern", B_ASYNCHRONOUS_CONTROLS | B_WILL_ACCEPT_FIRST_CLICK, "toolbar", kToolbarColor})
 {
-    app = std::make_unique<RecordingApp>();
-    ASSERT_EQ(app->InitCheck(), B_OK);
-    appThread = std::thread([this] { app->Run(); });
-    ASSERT_TRUE(TestDesktop::WaitUntil([this] { return app->Thread() >= 0; }));
-}
-
-void PatternButtonsTest::TearDown()
-{
-    // An alert a failed test left up would keep its window's thread waiting.
-    for (BAlert* alert = TestDesktop::ShownAlert(); alert != nullptr; alert = TestDesktop::ShownAlert()) {
-        BMessenger messenger(alert);
-        if (messenger.LockTargetWithTimeout(1000000) == B_OK)
-            alert->Quit();
-        TestDesktop::WaitUntil([&] { return !messenger.IsValid(); }, 1000000);
-    }
-    for (BWindow* shown : windows) {
-        BMessenger messenger(shown);
-        if (messenger.LockTargetWithTimeout(1000000) == B_OK)
-            shown->Quit();
-    }
-    windows.clear();
-    BLooper::WaitForAllIdle(2000000);
-    app->PostMessage(B_QUIT_REQUESTED);
-    appThread.join();
-    app.reset();
-}
-
-RecordingWindow* PatternButtonsTest::ShowWindow(BRect frame, RecordingView** toolbarOut)
-{
-    auto* shown = new RecordingWindow(frame, "Pattern");
-    auto* view = new RecordingView(shown->Bounds(), "toolbar", kToolbarColor);
-    shown->AddChild(view);
-    shown->Show();
-    EXPECT_TRUE(desktop.WaitIdle());
-    windows.push_back(shown);
-    if (window == nullptr) {
-        window = shown;
-        toolbar = view;
-    }
-    if (toolbarOut != nullptr)
-        *toolbarOut = view;
-    return shown;
-}
-
-void PatternButtonsTest::AddToToolbar(BView* view, RecordingView* to)
-{
-    RecordingView* parent = to != nullptr ? to : toolbar;
-    Locked(parent, [&] { parent->AddChild(view); });
 }
 
 BAlert* PatternButtonsTest::WaitForAlert()
@@ -170,15 +80,9 @@ TestImage PatternButtonsTest::Picture(const char* name)
     return TestDesktop::BitmapPixels(bitmap.get());
 }
 
-void PatternButtonsTest::Screenshot(BWindow* shown, const std::string& name)
-{
-    std::string path = screenshot_path(name);
-    EXPECT_TRUE(TestDesktop::WritePng(desktop.WindowPixels(shown), path)) << path;
-}
-
 void PatternButtonsTest::WriteZoomed(const TestImage& image, int32 factor, const std::string& name)
 {
-    std::string path = screenshot_path(name);
+    std::string path = ScreenshotPath(name);
     EXPECT_TRUE(TestDesktop::WritePng(image.Enlarged(factor), path)) << path;
 }
 

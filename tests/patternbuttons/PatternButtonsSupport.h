@@ -16,6 +16,7 @@
 #include "Application.h"
 #include "Bitmap.h"
 #include "ColorChecks.h"
+#include "ControlFixture.h"
 #include "Message.h"
 #include "MessageLog.h"
 #include "TestDesktop.h"
@@ -27,29 +28,10 @@ namespace patternbuttons_test {
 
 inline constexpr rgb_color kToolbarColor = {196, 204, 220, 255};
 
-class RecordingApp : public BApplication {
-public:
-    RecordingApp() : BApplication("application/x-vnd.tamborix-patternbuttons-test") {}
-    void MessageReceived(BMessage* message) override;
-    MessageLog log;
-};
-
-// The window is the controls' target, as the Pattern window is.
-class RecordingWindow : public BWindow {
-public:
-    RecordingWindow(BRect frame, const char* title);
-    void MessageReceived(BMessage* message) override;
-    MessageLog log;
-};
-
-// A toolbar: a plain colour, drawn under its children, recording what is
-// sent or dropped to it.
-class RecordingView : public BView {
-public:
-    RecordingView(BRect frame, const char* name, rgb_color color);
-    void MessageReceived(BMessage* message) override;
-    MessageLog log;
-};
+// The window is the controls' target, as the Pattern window is; its only
+// view is a toolbar of a plain colour, drawn under its children.
+using RecordingWindow = control_test::TargetWindow;
+using RecordingView = control_test::TargetView;
 
 // A trash on the desktop: answers every drop with B_TRASH_TARGET, as a
 // drop target that accepts a dragged pattern number for the trash does.
@@ -60,18 +42,13 @@ public:
     MessageLog drops;
 };
 
-class PatternButtonsTest : public ::testing::Test {
+class PatternButtonsTest : public control_test::ControlTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    PatternButtonsTest();
 
-    // A shown, active window whose only view is a recording toolbar filling
-    // it. The first one becomes `window` and `toolbar`.
-    RecordingWindow* ShowWindow(BRect frame, RecordingView** toolbarOut = nullptr);
-    // Adds a view to the toolbar with its window locked, then settles.
-    void AddToToolbar(BView* view, RecordingView* to = nullptr);
-    // Runs an action with the view's window locked, then settles.
-    void Locked(BView* view, const std::function<void()>& action) { desktop.Locked(view, action); }
+    // Adds a view to the toolbar (`toolbar` when null) with its window
+    // locked, then settles.
+    void AddToToolbar(BView* view, RecordingView* to = nullptr) { AddToParent(view, to); }
 
     // The alert up now, waiting for it a bounded time; null when none came.
     BAlert* WaitForAlert();
@@ -86,17 +63,11 @@ protected:
     // The view's pixels in `area` (view coordinates), as its window shows
     // them (without a drag image over them).
     TestImage ViewPixels(BView* view, BRect area) { return desktop.ViewPixels(view, area); }
-    // Writes what the screen shows of a window, for a person to look at.
-    void Screenshot(BWindow* shown, const std::string& name);
-    static void WriteZoomed(const TestImage& image, int32 factor, const std::string& name);
+    void WriteZoomed(const TestImage& image, int32 factor, const std::string& name);
 
-    TestDesktop desktop;
     TestSong song;
-    std::unique_ptr<RecordingApp> app;
-    std::thread appThread;
-    std::vector<BWindow*> windows;
-    RecordingWindow* window = nullptr;
-    RecordingView* toolbar = nullptr;
+    // The first window's toolbar.
+    RecordingView*& toolbar = parent;
 };
 
 // The program's messages (those without a '_' code) of a log, in order.

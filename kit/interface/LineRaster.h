@@ -1,0 +1,18 @@
+#pragma once
+// Lines one pixel wide, set into a coverage mask without Cairo, so that
+// their pixels are exact and do not depend on the line's direction.
+
+#include "SupportDefs.h"
+
+class CoverageMask;
+
+class LineRaster {
+public:
+    // Sets the pixels from (x0, y0) to (x1, y1), both included, into the
+    // mask (only the part inside the mask's box is computed).
+    static void ThinLine(CoverageMask& mask, int32 x0, int32 y0, int32 x1, int32 y1);
+
+private:
+    // floor(n / d + 1/2) for d != 0.
+    static int64 RoundDiv(int64 n, int64 d);
+};

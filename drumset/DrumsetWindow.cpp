@@ -21,6 +21,7 @@
 #include "SignatureMessenger.h"
 #include "SynthLink.h"
 #include "WindowsMenu.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -64,10 +65,7 @@ DrumsetWindow::~DrumsetWindow()
 void DrumsetWindow::RestoreFrame()
 {
     BRect frame;
-    gPrefs.Lock();
-    bool found = gPrefs.FindRect(kFramePref, &frame) == B_OK;
-    gPrefs.Unlock();
-    if (!found)
+    if (ScopedLock hold(gPrefs); !hold || gPrefs.FindRect(kFramePref, &frame) != B_OK)
         return;
     MoveTo(frame.LeftTop());
     ResizeTo(frame.Width(), frame.Height());
@@ -76,10 +74,9 @@ void DrumsetWindow::RestoreFrame()
 void DrumsetWindow::StoreFrame()
 {
     BRect frame = Frame();
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     gPrefs.RemoveName(kFramePref);
     gPrefs.AddRect(kFramePref, frame);
-    gPrefs.Unlock();
 }
 
 void DrumsetWindow::BuildMenuBar()
@@ -199,7 +196,8 @@ bool DrumsetWindow::QuitRequested()
         return false;
     }
     App* app = App::Get();
-    if (app == nullptr || !app->Lock()) {
+    ScopedLock hold(app);
+    if (!hold) {
         Hide();
         return false;
     }
@@ -209,7 +207,6 @@ bool DrumsetWindow::QuitRequested()
     } else {
         Hide();
     }
-    app->Unlock();
     return false;
 }
 

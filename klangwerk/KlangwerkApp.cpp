@@ -9,6 +9,7 @@
 #include "KlangwerkMessages.h"
 #include "SettingsWindow.h"
 #include "Synthesizer.h"
+#include "ScopedLock.h"
 
 KlangwerkApp::KlangwerkApp(uint32 launchFlags)
     : BApplication(kKlangwerkAppSignature, launchFlags)
@@ -79,11 +80,10 @@ void KlangwerkApp::ShowSettings()
         fWindow->Show();
         return;
     }
-    if (fWindow->Lock()) {
+    if (ScopedLock hold(fWindow); hold) {
         if (fWindow->IsHidden())
             fWindow->Show();
         fWindow->Activate();
-        fWindow->Unlock();
     }
 }
 
@@ -100,10 +100,8 @@ void KlangwerkApp::StatusChanged()
 
 void KlangwerkApp::ForwardStatus()
 {
-    if (fWindow != nullptr && fWindow->Lock()) {
+    if (ScopedLock hold(fWindow); hold)
         fWindow->ShowStatus();
-        fWindow->Unlock();
-    }
 }
 
 void KlangwerkApp::SoundFontLoaded(BMessage* message)

@@ -15,6 +15,8 @@
 
 #include "PatternRow.h"
 
+class BLooper;
+
 // More rows than a person could ever arrange; it bounds what a damaged or
 // foreign file can make the program allocate. AddPatternRow refuses to grow
 // beyond it, so every song the program makes can be read back.
@@ -28,6 +30,11 @@ public:
     explicit Pattern(std::vector<std::unique_ptr<PatternRow>> rows);
     Pattern(const Pattern&) = delete;
     Pattern& operator=(const Pattern&) = delete;
+
+    // The looper whose lock guards this pattern (the song's). With one set,
+    // every operation below checks in builds with assertions that the
+    // caller holds that lock; a pattern without one is nobody's shared data.
+    void SetGuard(const BLooper* guard) { fGuard = guard; }
 
     int32 CountItems() const { return static_cast<int32>(fRows.size()); }
     // The row at `index`, or null outside the list.
@@ -65,6 +72,9 @@ public:
 
 private:
     static void MarkSongModified();
+    void AssertGuarded() const;
+
+    const BLooper* fGuard = nullptr;
 
     std::vector<std::unique_ptr<PatternRow>> fRows;
 };

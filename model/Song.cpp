@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <ScopedLock.h>
+
 #include "MessageCodes.h"
 #include "SongDocument.h"
 #include "Ticker.h"
@@ -43,8 +45,13 @@ Song::Song()
 {
     fPlayList.fill(kEmptyEntry);
     fTicker.reset(new Ticker(this));
-    Init();
-    SetSpeed(kDefaultSpeed);
+    {
+        // Nobody else can reach the song yet; the lock is taken for the
+        // operations' check.
+        ScopedLock hold(this);
+        Init();
+        SetSpeed(kDefaultSpeed);
+    }
     Run();
 }
 
@@ -57,6 +64,7 @@ Song::~Song()
 
 void Song::Init()
 {
+    AssertLocked();
     if (fPlaying)
         Stop();
     fVolume = 1.0f;
@@ -68,10 +76,12 @@ void Song::Init()
     fModified = false;
     fPlayList.fill(kEmptyEntry);
     fPattern = std::make_unique<Pattern>();
+    fPattern->SetGuard(this);
 }
 
 void Song::SetPlayListEntry(int32 index, int32 value)
 {
+    AssertLocked();
     if (index < 0 || index >= kPlayListSize)
         return;
     if (value != kEmptyEntry && !IsPlayablePart(value))
@@ -82,7 +92,9 @@ void Song::SetPlayListEntry(int32 index, int32 value)
 
 void Song::SaveToMessage(BMessage& message)
 {
-    Lock();
+    ScopedLock hold(this);
+    if (!hold)
+        return;
     message.MakeEmpty();
     message.what = kMsgSongFile;
     message.AddString("signature", kSongSignature);
@@ -95,17 +107,20 @@ void Song::SaveToMessage(BMessage& message)
         message.AddInt32("playlist", fPlayList[i]);
     for (int32 p = 0; p < kPartCount; p++)
         AddPart(message, *fPattern, p);
-    Unlock();
 }
 
 status_t Song::LoadFromMessage(const BMessage& message)
 {
     SongDocument document;
-    if (document.Read(message) != B_OK || !Lock())
+    if (document.Read(message) != B_OK)
+        return B_ERROR;
+    ScopedLock hold(this);
+    if (!hold)
         return B_ERROR;
     if (fPlaying)
         Stop();
     fPattern = std::make_unique<Pattern>(std::move(document.fRows));
+    fPattern->SetGuard(this);
     fVolume = document.fVolume;
     fActiveNr = 0;
     fLastEntry = document.fLastEntry;
@@ -116,6 +131,5 @@ status_t Song::LoadFromMessage(const BMessage& message)
     if (document.fSpeed)
         SetSpeed(*document.fSpeed);
     fModified = document.fStoredValues;
-    Unlock();
     return B_OK;
 }

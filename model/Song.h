@@ -14,6 +14,7 @@
 // document code) clear it.
 
 #include <array>
+#include <cassert>
 #include <memory>
 
 #include <Looper.h>
@@ -59,6 +60,13 @@ public:
 
     void MessageReceived(BMessage* message) override;
 
+    // Every operation below but SaveToMessage and LoadFromMessage (which
+    // take the lock themselves) checks this in builds with assertions.
+    void AssertLocked() const
+    {
+        assert(IsLocked() && "song operation without the song's lock");
+    }
+
     // Data (see the file comment for the locking contract).
 
     // Back to the empty song: volume 1.0, empty playlist, no rows, cursor
@@ -79,7 +87,7 @@ public:
     // mistyped fields count as absent, the playlist keeps only the part
     // numbers 0..11 and closes up behind skipped values, speed and volume
     // are brought into their ranges. A running playback is stopped.
-    status_t LoadFromMessage(const BMessage& message);
+    [[nodiscard]] status_t LoadFromMessage(const BMessage& message);
 
     // Playback.
 

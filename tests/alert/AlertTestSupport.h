@@ -18,6 +18,7 @@
 #include "TestDesktop.h"
 #include "View.h"
 #include "Window.h"
+#include "BoundedWait.h"
 
 namespace alert_test {
 
@@ -37,9 +38,7 @@ public:
         });
         // Go() shows the alert from the other thread: the test goes on once
         // it is on screen.
-        bigtime_t deadline = system_time() + kPatience;
-        while (!IsShown() && system_time() < deadline)
-            snooze(500);
+        wait_until([&] { return IsShown(); }, kPatience);
     }
     ~AsyncGo()
     {

@@ -146,7 +146,7 @@ TEST_F(KlangwerkOnJackTest, ADrumsetButtonPressIsHeard)
         kLinkBound));
     EXPECT_STREQ(gMidiProducer->Consumer()->Name(), "Klangwerk");
 
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BView* kick = window->FindView("main")->ChildAt(kBassDrum - 27);
     window->Unlock();
     bigtime_t pressed = system_time();

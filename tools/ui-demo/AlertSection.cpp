@@ -17,6 +17,7 @@
 #include "ResultLine.h"
 #include "View.h"
 #include "Window.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -164,9 +165,8 @@ BWindow* OpenAlertSection(BPoint leftTop)
     window->Show();
     window->StartClock();
     if (DisplayServer::Get().IsVirtual()) {
-        window->Lock();
-        window->AskLater(0);
-        window->Unlock();
+        if (ScopedLock hold(window); hold)
+            window->AskLater(0);
     }
     return window;
 }

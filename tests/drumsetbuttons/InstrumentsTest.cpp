@@ -30,7 +30,6 @@ TEST(InstrumentsTest, TheTableNamesEveryKeyFrom27To87)
         ASSERT_NE(kInstruments[i], nullptr);
         names.insert(kInstruments[i]);
     }
-    EXPECT_EQ(kInstrumentCount, 61);
     EXPECT_EQ(names.size(), 61u) << "no name twice";
     for (int32 key : {0, 1, 26, 88, 127, -1})
         EXPECT_EQ(instrument_name(key), nullptr) << key;

@@ -28,6 +28,7 @@
 #include "Roster.h"
 #include "TestDesktop.h"
 #include "View.h"
+#include "BoundedWait.h"
 
 namespace {
 
@@ -71,14 +72,10 @@ int run_tool(const std::vector<std::string>& argv, const std::string& display)
     if (spawned != 0)
         return -1;
     int status = 0;
-    bigtime_t deadline = system_time() + 10000000;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (system_time() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        snooze(2000);
+    if (!wait_until([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 10000000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -12,6 +12,7 @@
 #include "Bitmap.h"
 #include "Handler.h"
 #include "SongFile.h"
+#include "BoundedWait.h"
 
 using namespace shell_test;
 
@@ -493,8 +494,8 @@ public:
             return;
         }
         inHandler = true;
-        while (!go.load())
-            snooze(1000);
+        // Bounded, so that a failed test does not leave the window stuck.
+        wait_until([&] { return go.load(); });
         std::unique_ptr<BBitmap> bitmap(App::FetchResourceBitmap("knob"));
         fetched = bitmap != nullptr;
     }
@@ -517,8 +518,7 @@ TEST(Windows, AWindowFetchesItsPicturesWhileTheApplicationWaitsForItsLock)
     status_t locked = B_ERROR;
     CallHandler handler([&] {
         window->PostMessage('ftch');
-        while (!window->inHandler.load())
-            snooze(1000);
+        EXPECT_TRUE(wait_until([&] { return window->inHandler.load(); }));
         window->go = true;
         // The window's thread holds its lock and fetches now.
         locked = window->LockWithTimeout(5000000);

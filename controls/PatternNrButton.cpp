@@ -7,10 +7,10 @@
 #include "AppDefs.h"
 #include "Bitmap.h"
 #include "MessageCodes.h"
-#include "Song.h"
-#include "Window.h"
 #include "ScopedLock.h"
+#include "Song.h"
 #include "SongLock.h"
+#include "Window.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "App.h"
 #include "Bitmap.h"
-#include "Song.h"
 #include "ScopedLock.h"
+#include "Song.h"
 #include "SongLock.h"
 
 namespace {

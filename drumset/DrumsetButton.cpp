@@ -9,8 +9,8 @@
 #include "MessageCodes.h"
 #include "MessageRunner.h"
 #include "Picture.h"
-#include "Window.h"
 #include "ScopedLock.h"
+#include "Window.h"
 
 namespace {
 

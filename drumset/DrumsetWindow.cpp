@@ -9,19 +9,19 @@
 #include "HelpMenu.h"
 #include "Input.h"
 #include "Instruments.h"
-#include "MIDIProducer.h"
 #include "MenuBar.h"
 #include "MenuItem.h"
 #include "MessageCodes.h"
 #include "MessageRunner.h"
+#include "MIDIProducer.h"
 #include "OS.h"
 #include "Prefs.h"
 #include "Roster.h"
+#include "ScopedLock.h"
 #include "Screen.h"
 #include "SignatureMessenger.h"
 #include "SynthLink.h"
 #include "WindowsMenu.h"
-#include "ScopedLock.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "AppDefs.h"
 #include "Invoker.h"
 #include "KlangwerkMessages.h"
+#include "ScopedLock.h"
 #include "SettingsWindow.h"
 #include "Synthesizer.h"
-#include "ScopedLock.h"
 
 KlangwerkApp::KlangwerkApp(uint32 launchFlags)
     : BApplication(kKlangwerkAppSignature, launchFlags)

@@ -8,8 +8,8 @@
 #include "MessageCodes.h"
 #include "PatternRowView.h"
 #include "PatternWindow.h"
-#include "Song.h"
 #include "ScopedLock.h"
+#include "Song.h"
 #include "SongLock.h"
 
 namespace {

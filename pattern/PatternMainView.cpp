@@ -15,11 +15,11 @@
 #include "PatternRowView.h"
 #include "PatternToolBar.h"
 #include "RowDragWindow.h"
+#include "ScopedLock.h"
 #include "Skala.h"
 #include "Song.h"
 #include "SongLock.h"
 #include "Window.h"
-#include "ScopedLock.h"
 
 namespace {
 

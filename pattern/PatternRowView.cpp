@@ -4,15 +4,15 @@
 #include "DrumsetButton.h"
 #include "EditView.h"
 #include "Knob.h"
-#include "MIDIProducer.h"
-#include "MessageRunner.h"
 #include "MessageCodes.h"
+#include "MessageRunner.h"
+#include "MIDIProducer.h"
 #include "OS.h"
 #include "PatternMainView.h"
 #include "SideGrip.h"
 #include "Song.h"
-#include "Window.h"
 #include "SongLock.h"
+#include "Window.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "PatternToolBar.h"
 #include "PlayButton.h"
 #include "Prefs.h"
-#include "Song.h"
-#include "WindowsMenu.h"
 #include "ScopedLock.h"
+#include "Song.h"
 #include "SongLock.h"
+#include "WindowsMenu.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "MessageCodes.h"
 #include "MessageRunner.h"
 #include "Messenger.h"
+#include "ScopedLock.h"
 #include "Song.h"
 #include "SongLock.h"
 #include "SongToolBar.h"
 #include "Window.h"
-#include "ScopedLock.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "PlayButton.h"
 #include "PlayListField.h"
 #include "Prefs.h"
+#include "ScopedLock.h"
 #include "Screen.h"
 #include "Song.h"
 #include "SongDocument.h"
+#include "SongLock.h"
 #include "SongToolBar.h"
 #include "WindowsMenu.h"
-#include "ScopedLock.h"
-#include "SongLock.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "AlertTestSupport.h"
 #include "AlertView.h"
+#include "BoundedWait.h"
 #include "Keys.h"
 #include "MessageRunner.h"
-#include "BoundedWait.h"
 
 using namespace alert_test;
 

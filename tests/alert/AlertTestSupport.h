@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Alert.h"
+#include "BoundedWait.h"
 #include "Button.h"
 #include "Looper.h"
 #include "Messenger.h"
@@ -18,7 +19,6 @@
 #include "TestDesktop.h"
 #include "View.h"
 #include "Window.h"
-#include "BoundedWait.h"
 
 namespace alert_test {
 

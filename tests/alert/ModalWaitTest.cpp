@@ -5,10 +5,10 @@
 #include <memory>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "Looper.h"
 #include "ModalWait.h"
 #include "OS.h"
-#include "BoundedWait.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "Bitmap.h"
+#include "BoundedWait.h"
 #include "DrumsetTestSupport.h"
 #include "Keys.h"
 #include "OS.h"
-#include "BoundedWait.h"
 
 using namespace drumset_test;
 using knobs_test::luminance;

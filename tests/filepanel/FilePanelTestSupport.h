@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "DirectoryListView.h"
 #include "FilePanel.h"
 #include "FilePanelWindow.h"
@@ -18,7 +19,6 @@
 #include "TempDirectory.h"
 #include "TestDesktop.h"
 #include "View.h"
-#include "BoundedWait.h"
 
 namespace filepanel_test {
 

@@ -17,18 +17,18 @@
 
 #include "App.h"
 #include "AudioRecorder.h"
+#include "BoundedWait.h"
 #include "DrumsetWindow.h"
 #include "KlangwerkProcess.h"
-#include "MIDIProducer.h"
 #include "MidiConsumer.h"
-#include "OS.h"
+#include "MIDIProducer.h"
 #include "OnsetDetector.h"
+#include "OS.h"
 #include "PrivateJack.h"
 #include "PrivateXvfb.h"
 #include "Roster.h"
 #include "TestDesktop.h"
 #include "View.h"
-#include "BoundedWait.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <MidiConsumer.h>
 #include <OS.h>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "JackMidiReceiver.h"
 #include "MIDIProducer.h"
@@ -30,7 +31,6 @@
 #include "RecordingConsumer.h"
 #include "SynthLink.h"
 #include "TempDirectory.h"
-#include "BoundedWait.h"
 
 namespace {
 

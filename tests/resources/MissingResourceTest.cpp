@@ -16,11 +16,11 @@
 
 #include "App.h"
 #include "Bitmap.h"
+#include "BoundedWait.h"
 #include "FatalErrorReporter.h"
 #include "Handler.h"
 #include "OS.h"
 #include "StderrCapture.h"
-#include "BoundedWait.h"
 
 namespace {
 

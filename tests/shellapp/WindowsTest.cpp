@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "AboutWindow.h"
+#include "Bitmap.h"
+#include "BoundedWait.h"
 #include "BrowserLauncher.h"
 #include "Button.h"
-#include "ShellTestSupport.h"
-#include "Bitmap.h"
 #include "Handler.h"
+#include "ShellTestSupport.h"
 #include "SongFile.h"
-#include "BoundedWait.h"
 
 using namespace shell_test;
 

@@ -21,8 +21,9 @@
 #include <thread>
 
 #include "AppDefs.h"
-#include "AppSocket.h"
 #include "Application.h"
+#include "AppSocket.h"
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "Message.h"
 #include "MessageLog.h"
@@ -30,7 +31,6 @@
 #include "Roster.h"
 #include "SignatureMessenger.h"
 #include "TempDirectory.h"
-#include "BoundedWait.h"
 
 namespace {
 

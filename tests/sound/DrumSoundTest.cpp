@@ -16,6 +16,7 @@
 #include <OS.h>
 
 #include "AudioRecorder.h"
+#include "BoundedWait.h"
 #include "MIDIProducer.h"
 #include "OnsetDetector.h"
 #include "PrivateJack.h"
@@ -23,7 +24,6 @@
 #include "Song.h"
 #include "SynthLink.h"
 #include "TestSong.h"
-#include "BoundedWait.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "Invoker.h"
 #include "MessageRunner.h"
 #include "ResultLine.h"
+#include "ScopedLock.h"
 #include "View.h"
 #include "Window.h"
-#include "ScopedLock.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "FilePanel.h"
 #include "Path.h"
 #include "ResultLine.h"
+#include "ScopedLock.h"
 #include "View.h"
 #include "Window.h"
-#include "ScopedLock.h"
 
 namespace {
 

@@ -17,25 +17,29 @@
 #include "DesktopIntegration.h"
 #include "DrumsetWindow.h"
 #include "FatalErrorReporter.h"
+#include "File.h"
 #include "FilePanel.h"
 #include "Font.h"
-#include "MIDIProducer.h"
 #include "Message.h"
 #include "MessageCodes.h"
 #include "MessageFile.h"
+#include "MIDIProducer.h"
 #include "Node.h"
 #include "NodeInfo.h"
 #include "PatternWindow.h"
 #include "Prefs.h"
 #include "Resources.h"
 #include "Roster.h"
+#include "ScopedLock.h"
 #include "Screen.h"
 #include "Song.h"
 #include "SongFile.h"
+#include "SongLock.h"
 #include "SongWindow.h"
-#include "File.h"
+#include "TargetLock.h"
 #include "View.h"
 #include "Window.h"
+
 namespace {
 
 constexpr type_code kBitmapResourceType = 'BBMP';
@@ -121,7 +125,7 @@ App::App()
     StartSynthesizer();
     gMidiProducer = new MIDIProducer;
     gSong = new Song;
-    fBackground.reset(FetchResourceBitmap("hgpattern"));
+    fBackground = FetchResourceBitmap("hgpattern");
     CreateWindows();
     RestoreSong();
     ShowWindows();
@@ -133,7 +137,7 @@ App::App()
 App::App(NoStartUp)
     : BApplication(kAppSignature, B_SINGLE_LAUNCH | B_UNLISTED_LAUNCH)
 {
-    fBackground.reset(FetchResourceBitmap("hgpattern"));
+    fBackground = FetchResourceBitmap("hgpattern");
 }
 
 App::~App()
@@ -201,17 +205,14 @@ void App::CreateWindows()
     auto* drumset = new DrumsetWindow(DefaultDrumsetFrame(screen));
     AdoptWindow(drumset);
     BRect drumsetFrame;
-    if (drumset->Lock()) {
+    if (ScopedLock hold(drumset); hold)
         drumsetFrame = drumset->Frame();
-        drumset->Unlock();
-    }
     const BRect patternFrame = DefaultPatternFrame(drumsetFrame);
     auto* pattern = new PatternWindow(patternFrame);
     AdoptWindow(pattern);
-    if (pattern->Lock()) {
+    if (ScopedLock hold(pattern); hold) {
         if (BView* main = pattern->FindView("main"))
             main->Invalidate();
-        pattern->Unlock();
     }
     AdoptWindow(new SongWindow(DefaultSongFrame(patternFrame, screen)));
 }
@@ -220,17 +221,16 @@ void App::CreateWindows()
 // still leaves a song with a defined speed.
 void App::RestoreSong()
 {
-    if (gSong->Lock()) {
+    if (SongLock lock; lock) {
         gSong->SetSpeed(kDefaultSpeed);
         gSong->fVolume = 1.0f;
-        gSong->Unlock();
     }
     std::string current;
-    gPrefs.Lock();
-    const char* stored = nullptr;
-    if (gPrefs.FindString("currentsong", &stored) == B_OK && stored != nullptr)
-        current = stored;
-    gPrefs.Unlock();
+    if (ScopedLock hold(gPrefs); hold) {
+        const char* stored = nullptr;
+        if (gPrefs.FindString("currentsong", &stored) == B_OK && stored != nullptr)
+            current = stored;
+    }
     if (!current.empty())
         OpenSong(BPath(current.c_str()), true);
 }
@@ -259,10 +259,9 @@ void App::QuitWindows()
 void App::RememberCurrentSong()
 {
     const std::string current = path_text(FilePath());
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     gPrefs.RemoveName("currentsong");
     gPrefs.AddString("currentsong", current.c_str());
-    gPrefs.Unlock();
 }
 
 void App::QuitSong()
@@ -374,11 +373,10 @@ void App::AboutRequested()
         fAboutWindow = new AboutWindow(Background());
         fAboutMessenger = BMessenger(nullptr, fAboutWindow);
     }
-    if (fAboutMessenger.LockTarget()) {
+    if (auto hold = lock_target(fAboutMessenger); hold) {
         if (fAboutWindow->IsHidden())
             fAboutWindow->Show();
         fAboutWindow->Activate(true);
-        fAboutWindow->Unlock();
     }
 }
 
@@ -425,11 +423,11 @@ void App::SaveFromPanel(BMessage* message)
 void App::OpenRecentFile(int32 index)
 {
     std::string path;
-    gPrefs.Lock();
-    const char* stored = nullptr;
-    if (gPrefs.FindString("recentfiles", index, &stored) == B_OK && stored != nullptr)
-        path = stored;
-    gPrefs.Unlock();
+    if (ScopedLock hold(gPrefs); hold) {
+        const char* stored = nullptr;
+        if (gPrefs.FindString("recentfiles", index, &stored) == B_OK && stored != nullptr)
+            path = stored;
+    }
     if (!path.empty())
         OpenSong(BPath(path.c_str()), false);
 }
@@ -471,13 +469,13 @@ template <typename Action>
 void App::ForEachWindow(Action action)
 {
     for (BMessenger& messenger : WindowsCopy()) {
-        if (!messenger.LockTarget())
+        auto hold = lock_target(messenger);
+        if (!hold)
             continue;
         BLooper* looper = nullptr;
         messenger.Target(&looper);
         if (auto* window = dynamic_cast<BWindow*>(looper))
             action(window);
-        looper->Unlock();
     }
 }
 
@@ -531,7 +529,8 @@ BRect App::VisibleFrame(BRect frame, BRect screen)
 
 void App::MakeWindowVisible(BWindow* window)
 {
-    if (window == nullptr || !window->Lock())
+    ScopedLock hold(window);
+    if (!hold)
         return;
     const BRect screen = BScreen(window).Frame();
     const BRect frame = window->Frame();
@@ -539,14 +538,14 @@ void App::MakeWindowVisible(BWindow* window)
         const BRect moved = VisibleFrame(frame, screen);
         window->MoveTo(moved.left, moved.top);
     }
-    window->Unlock();
 }
 
 bool App::IsLastWindow()
 {
     int32 shown = 0;
     for (BMessenger& messenger : WindowsCopy()) {
-        if (messenger.LockTargetWithTimeout(kWindowQuestionTimeout) != B_OK) {
+        auto hold = lock_target(messenger, kWindowQuestionTimeout);
+        if (!hold) {
             shown += messenger.IsValid() ? 1 : 0;
             continue;
         }
@@ -554,7 +553,6 @@ bool App::IsLastWindow()
         messenger.Target(&looper);
         if (auto* window = dynamic_cast<BWindow*>(looper); window != nullptr && !window->IsHidden())
             ++shown;
-        looper->Unlock();
     }
     return shown == 1;
 }
@@ -589,10 +587,8 @@ void App::ShowError(const std::string& text)
 bool App::ReallyDoIt()
 {
     bool modified = false;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         modified = gSong->fModified;
-        gSong->Unlock();
-    }
     if (!modified)
         return true;
     auto* alert = new BAlert("", "Save changes to the current song?", "Cancel", "Don't save", "Save",
@@ -609,10 +605,8 @@ bool App::ReallyDoIt()
             return false;
     }
     bool stillModified = true;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         stillModified = gSong->fModified;
-        gSong->Unlock();
-    }
     return !stillModified;
 }
 
@@ -622,10 +616,9 @@ void App::NewSong()
 {
     if (!ReallyDoIt())
         return;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock) {
         gSong->Stop();
         gSong->Init();
-        gSong->Unlock();
     }
     Broadcast(kMsgStop);
     UpdateSongPath(BPath());
@@ -637,10 +630,8 @@ void App::OpenSong(BPath path, bool silent)
     const std::string file = path_text(path);
     if (file.empty() || !ReallyDoIt())
         return;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         gSong->Stop();
-        gSong->Unlock();
-    }
     Broadcast(kMsgStop);
 
     BFile input(file.c_str(), B_READ_ONLY);
@@ -656,20 +647,16 @@ void App::OpenSong(BPath path, bool silent)
         return;
     }
     status_t loaded = B_ERROR;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         loaded = gSong->LoadFromMessage(document);
-        gSong->Unlock();
-    }
     if (loaded != B_OK) {
         if (!silent)
             ShowError("There is an error in the file structure.");
         return;
     }
     UpdateSongPath(path);
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         gSong->fModified = false;
-        gSong->Unlock();
-    }
     Broadcast(kMsgFullUpdate);
 }
 
@@ -684,10 +671,8 @@ void App::SaveSong(BPath path)
     }
     const std::string file = path_text(path);
     BMessage document;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         gSong->SaveToMessage(document);
-        gSong->Unlock();
-    }
     // The old file stays whole until the new content is complete; what
     // failed before the content was asked for is the file's opening.
     bool writing = false;
@@ -703,12 +688,12 @@ void App::SaveSong(BPath path)
         return;
     }
     BNode node(file.c_str());
-    BNodeInfo(&node).SetType(kSongMimeType);
+    // The song is saved either way; without the type the desktop still
+    // knows the file by its name.
+    (void)BNodeInfo(&node).SetType(kSongMimeType);
     UpdateSongPath(path);
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         gSong->fModified = false;
-        gSong->Unlock();
-    }
 }
 
 void App::UpdateSongPath(BPath path)
@@ -750,7 +735,7 @@ void App::SetSongWindowTitle(const BPath& path)
 
 void App::AddToRecentFiles(const char* path)
 {
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     std::vector<std::string> kept;
     const char* stored = nullptr;
     for (int32 i = 0; i < kMaxRecentFiles - 1 && gPrefs.FindString("recentfiles", i, &stored) == B_OK; i++) {
@@ -761,7 +746,6 @@ void App::AddToRecentFiles(const char* path)
     gPrefs.AddString("recentfiles", path);
     for (const std::string& other : kept)
         gPrefs.AddString("recentfiles", other.c_str());
-    gPrefs.Unlock();
 }
 
 // Help pages.
@@ -808,10 +792,10 @@ void App::OpenHelpFile(const char* name)
     }
 }
 
-BBitmap* App::FetchResourceBitmap(const char* name)
+std::unique_ptr<BBitmap> App::FetchResourceBitmap(const char* name)
 {
     if (std::unique_ptr<BBitmap> bitmap = LoadResourceBitmap(name))
-        return bitmap.release();
+        return bitmap;
     ReportMissingResource(name);
     return nullptr;
 }

@@ -128,13 +128,12 @@ public:
     // Where MakeWindowVisible puts a frame on a screen.
     static BRect VisibleFrame(BRect frame, BRect screen);
 
-    // A new bitmap of the program's picture with that name; the caller owns
-    // it. Callable from any thread, with or without any looper's lock; the
+    // A new bitmap of the program's picture with that name. Callable from any thread, with or without any looper's lock; the
     // lookups take turns. A name the program lacks (also a
     // damaged picture) is a fault of its build: the user is told, the name
     // goes to standard error, the application is asked to quit, and the
     // answer is null.
-    static BBitmap* FetchResourceBitmap(const char* name);
+    static std::unique_ptr<BBitmap> FetchResourceBitmap(const char* name);
 
     // Replaces how such faults are told (null puts back the alert); the
     // previous reporter is returned. Reports are told one at a time.

@@ -14,7 +14,7 @@ class BrowserLauncher {
 public:
     // B_ENTRY_NOT_FOUND when no browser is known, another error when it
     // could not be started.
-    static status_t Open(const std::string& file);
+    [[nodiscard]] static status_t Open(const std::string& file);
 
     // The command for the browser's Exec line and a page: field codes for
     // files and addresses become the page (%f/%F its path, %u/%U its URL),
@@ -23,5 +23,5 @@ public:
         const std::string& url);
 
 private:
-    static status_t Spawn(const std::vector<std::string>& command);
+    [[nodiscard]] static status_t Spawn(const std::vector<std::string>& command);
 };

@@ -5,10 +5,11 @@
 #include "App.h"
 #include "AppDefs.h"
 #include "InterfaceDefs.h"
-#include "Message.h"
 #include "MenuItem.h"
+#include "Message.h"
 #include "MessageCodes.h"
 #include "Prefs.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void FileMenu::UpdateRecentFiles()
             currentDirectory = DirectoryPart(current.Path());
     }
 
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     for (int32 i = 0; i < kRecentFileCommands; ++i) {
         const char* stored = nullptr;
         if (gPrefs.FindString("recentfiles", i, &stored) != B_OK || stored == nullptr)
@@ -79,6 +80,6 @@ void FileMenu::UpdateRecentFiles()
         recent->AddItem(new BMenuItem(label.c_str(), new BMessage(kMsgOpenRecent0 + i),
             static_cast<char>('1' + i), B_SHIFT_KEY));
     }
-    gPrefs.Unlock();
+    hold.Unlock();
     recent->SetTargetForItems(be_app_messenger);
 }

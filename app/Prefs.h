@@ -35,7 +35,7 @@ public:
     // program goes on either way.
     status_t Save();
 
-    bool Lock();
+    [[nodiscard]] bool Lock();
     void Unlock();
 
     // The settings file: the settings directory and "Tamborix_prefs".

@@ -62,7 +62,8 @@ void WriteRememberedSong()
 {
     const std::string song = gFolder + "/sixty-four rows.tbx";
     auto* model = new Song;
-    model->Lock();
+    if (!model->Lock())
+        std::abort();
     for (int32 r = 0; r < 64; r++) {
         PatternRow row;
         row.fKey = int8(27 + r % 60);
@@ -74,13 +75,16 @@ void WriteRememberedSong()
         model->fPattern->AddPatternRow(record, -1);
     }
     model->Unlock();
-    WriteSongFile(*model, song.c_str());
-    model->Lock();
+    if (WriteSongFile(*model, song.c_str()) != B_OK)
+        std::abort();
+    if (!model->Lock())
+        std::abort();
     model->Quit();
     BMessage prefs;
     prefs.AddString("currentsong", song.c_str());
     std::filesystem::create_directories(gFolder + "/config");
-    WriteMessageFile((gFolder + "/config/Tamborix_prefs").c_str(), prefs);
+    if (WriteMessageFile((gFolder + "/config/Tamborix_prefs").c_str(), prefs) != B_OK)
+        std::abort();
 }
 
 bool SetUp()

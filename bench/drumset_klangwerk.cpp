@@ -8,6 +8,7 @@
 //   fluidsynth process on the same soundfont and server.
 // Run by hand: bench_drumset_klangwerk.
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -88,7 +89,8 @@ void BM_PressToMidi(benchmark::State& state)
     app.AdoptWindow(window);
     window->Show();
     desktop.WaitIdle();
-    window->Lock();
+    if (!window->Lock())
+        std::abort();
     BView* kick = window->FindView("main")->ChildAt(kBassDrum - 27);
     window->Unlock();
     desktop.MoveTo(kick, BPoint(40, 8));

@@ -3,6 +3,7 @@
 // the cost of a synchronous send with its reply, and how many messages a
 // poster can push through one looper per second.
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <Looper.h>
@@ -107,7 +108,10 @@ void BM_SendMessageWithReply(benchmark::State& state)
     BMessage question('ping');
     for (auto _ : state) {
         BMessage reply;
-        messenger.SendMessage(&question, &reply);
+        if (messenger.SendMessage(&question, &reply) != B_OK) {
+            state.SkipWithError("the echo looper did not reply");
+            break;
+        }
         benchmark::DoNotOptimize(reply.what);
     }
     state.SetItemsProcessed(state.iterations());
@@ -140,7 +144,8 @@ void BM_PostThroughput(benchmark::State& state)
     BMessage message('cnt ');
     message.AddInt32("value", 1);
     for (auto _ : state) {
-        counter->Lock();
+        if (!counter->Lock())
+            std::abort();
         counter->Expect(count);
         counter->Unlock();
         for (int64 i = 0; i < count; i++) {

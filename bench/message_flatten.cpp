@@ -47,7 +47,8 @@ BMessage Small()
 std::vector<char> Flattened(const BMessage& message)
 {
     std::vector<char> bytes(static_cast<size_t>(message.FlattenedSize()));
-    message.Flatten(bytes.data(), static_cast<ssize_t>(bytes.size()));
+    if (message.Flatten(bytes.data(), static_cast<ssize_t>(bytes.size())) != B_OK)
+        bytes.clear();
     return bytes;
 }
 

@@ -53,7 +53,10 @@ void BM_SprayToLocalConsumerLatency(benchmark::State& state)
     keep_to_this_process();
     Ref<BMidiLocalProducer> producer(new BMidiLocalProducer("bench producer"));
     Ref<CountingConsumer> consumer(new CountingConsumer("bench consumer"));
-    producer->Connect(consumer.get());
+    if (producer->Connect(consumer.get()) != B_OK) {
+        state.SkipWithError("the producer did not connect");
+        return;
+    }
     int64 sent = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -72,7 +75,10 @@ void BM_SprayCost(benchmark::State& state)
     keep_to_this_process();
     Ref<BMidiLocalProducer> producer(new BMidiLocalProducer("bench producer"));
     Ref<CountingConsumer> consumer(new CountingConsumer("bench consumer"));
-    producer->Connect(consumer.get());
+    if (producer->Connect(consumer.get()) != B_OK) {
+        state.SkipWithError("the producer did not connect");
+        return;
+    }
     int64 sent = 0;
     for (auto _ : state) {
         producer->SprayNoteOn(9, 36, 100, system_time());

@@ -311,7 +311,8 @@ bool Play(int period, int32 speed, int32 steps)
 
     Song* song = new Song;
     gSong = song;
-    song->Lock();
+    if (!song->Lock())
+        std::abort();
     add_steady_row(song);
     song->SetSpeed(speed);
     const bigtime_t interval = kStepTimeBase / speed;

@@ -11,6 +11,7 @@
 // else the desktop in memory; TBX_BACKEND=virtual forces the latter). For
 // the figures of the SDL backend run it under Xvfb.
 
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -80,9 +81,11 @@ public:
             snooze(1000);
         fConsumer = new SilentConsumer;
         gMidiProducer = new MIDIProducer;
-        gMidiProducer->Connect(fConsumer);
+        if (gMidiProducer->Connect(fConsumer) != B_OK)
+            std::fprintf(stderr, "the producer did not connect; no notes are counted\n");
         gSong = new Song;
-        gSong->Lock();
+        if (!gSong->Lock())
+            std::abort();
         for (int32 i = 0; i < rows; i++)
             gSong->fPattern->AddPatternRow(RowRecord(static_cast<int8>(35 + i % 47), i), -1);
         gSong->Unlock();
@@ -141,7 +144,8 @@ void BM_Playing16RowsAt600Bpm(benchmark::State& state)
         program.window->MainView()->SetUpdateInterval(state.range(0));
         program.window->Unlock();
     }
-    gSong->Lock();
+    if (!gSong->Lock())
+        std::abort();
     gSong->SetSpeed(600);
     gSong->Unlock();
     for (auto _ : state) {
@@ -173,7 +177,8 @@ BENCHMARK(BM_Playing16RowsAt600Bpm)->Arg(2500)->Arg(16667)->Arg(0)->UseManualTim
 
 int8 ModelStep(int32 step)
 {
-    gSong->Lock();
+    if (!gSong->Lock())
+        std::abort();
     const int8 value = gSong->fPattern->ItemAt(0)->fNotes[step];
     gSong->Unlock();
     return value;
@@ -185,7 +190,8 @@ void BM_EditLatency(benchmark::State& state)
 {
     Program program(16);
     BPoint cell;
-    program.window->Lock();
+    if (!program.window->Lock())
+        std::abort();
     EditView* grid = program.window->MainView()->RowAt(0)->StepGrid();
     cell = grid->ConvertToScreen(BPoint(4 + 102 * (grid->Bounds().right - 1) / 256, 9));
     program.window->Unlock();
@@ -241,7 +247,8 @@ void BM_FullRedraw64Rows(benchmark::State& state)
 {
     Program program(64);
     for (auto _ : state) {
-        program.window->Lock();
+        if (!program.window->Lock())
+            std::abort();
         program.window->MainView()->Invalidate();
         program.window->UpdateIfNeeded();
         program.window->Unlock();
@@ -254,7 +261,8 @@ void BM_FullUpdate64Rows(benchmark::State& state)
 {
     Program program(64);
     for (auto _ : state) {
-        program.window->Lock();
+        if (!program.window->Lock())
+            std::abort();
         program.window->MainView()->FullUpdate();
         program.window->UpdateIfNeeded();
         program.window->Unlock();

@@ -6,6 +6,7 @@
 // The display is the one the program would use (SDL when there is one,
 // else the desktop in memory; TBX_BACKEND=virtual forces the latter).
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -115,7 +116,8 @@ void BM_FullRedraw640x200(benchmark::State& state)
     bigtime_t cpuBefore = ProcessCpuTime();
     bigtime_t wallBefore = system_time();
     for (auto _ : state) {
-        shown.window->Lock();
+        if (!shown.window->Lock())
+            std::abort();
         shown.view->Invalidate();
         shown.window->UpdateIfNeeded();
         shown.window->Unlock();

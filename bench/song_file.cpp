@@ -24,7 +24,8 @@ void FillSong(Song& song)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> step(0, 9);
-    song.Lock();
+    if (!song.Lock())
+        std::abort();
     for (int32 r = 0; r < kRows; r++) {
         PatternRow row;
         row.fKey = int8(27 + r % 60);
@@ -77,7 +78,10 @@ BENCHMARK(BM_WriteSongFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSongFile(benchmark::State& state)
 {
-    WriteSongFile(*gBenchSong, SongPath().c_str());
+    if (WriteSongFile(*gBenchSong, SongPath().c_str()) != B_OK) {
+        state.SkipWithError("write failed");
+        return;
+    }
     for (auto _ : state) {
         if (ReadSongFile(*gBenchSong, SongPath().c_str()) != B_OK)
             state.SkipWithError("read failed");

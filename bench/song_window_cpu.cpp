@@ -8,6 +8,8 @@
 // The display is the one the program would use (SDL when there is one,
 // else the desktop in memory; TBX_BACKEND=virtual forces the latter).
 
+#include <cstdlib>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -58,7 +60,8 @@ struct PlayingProgram {
             snooze(1000);
         consumer->Register();
         gMidiProducer = new MIDIProducer;
-        gMidiProducer->Connect(consumer.get());
+        if (gMidiProducer->Connect(consumer.get()) != B_OK)
+            std::fprintf(stderr, "the producer did not connect; no notes are counted\n");
         gSong = new Song;
         FillSong();
 
@@ -102,7 +105,8 @@ struct PlayingProgram {
     // measured.
     void FillSong()
     {
-        gSong->Lock();
+        if (!gSong->Lock())
+            std::abort();
         for (int8 key = 36; key < 44; key++) {
             PatternRow row;
             row.fKey = key;

@@ -14,6 +14,7 @@
 // every note however late the thread woke: its spread (p99 minus median)
 // is the figure to read beside the floor. Targets: drift 0, spread 0.
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -110,11 +111,15 @@ void PrintRow(int32 speed, bigtime_t interval, const char* path, const Stats& s)
 bool RunSpeed(int32 speed)
 {
     std::unique_ptr<NoteOnClock, BMidiEndpoint::Releaser> clock(new NoteOnClock);
-    gMidiProducer->Connect(clock.get());
+    if (gMidiProducer->Connect(clock.get()) != B_OK) {
+        std::fprintf(stderr, "the producer did not connect to the clock\n");
+        return false;
+    }
 
     Song* song = new Song;
     gSong = song;
-    song->Lock();
+    if (!song->Lock())
+        std::abort();
     add_steady_row(song);
     song->SetSpeed(speed);   // pending until PlayPattern starts the clock
     const bigtime_t interval = kStepTimeBase / speed;

@@ -10,6 +10,7 @@
 //   X screen, with that song remembered (median of several starts).
 // Run by hand: bench_whole_program.
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -229,7 +230,8 @@ void BM_StartUpWithTheSongRemembered(benchmark::State& state)
     }
     XSession& x = session.X();
     const std::string song = session.Song();
-    gPrefs.Lock();
+    if (!gPrefs.Lock())
+        std::abort();
     gPrefs.MakeEmpty();
     gPrefs.AddString("currentsong", song.c_str());
     gPrefs.Unlock();

@@ -5,6 +5,7 @@
 #include "Font.h"
 #include "Knob.h"
 #include "MessageCodes.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ DisplayButton::DisplayButton(BRect frame, const char* name, const char* label, B
     BRect bounds = fDisplayImage != nullptr ? fDisplayImage->Bounds() : BRect(0, 0, 32, 17);
     fOffscreen = std::make_unique<BBitmap>(bounds, B_RGBA32, true);
     fOffscreenView = new BView(bounds, nullptr, 0, 0);
-    fOffscreen->Lock();
-    fOffscreen->AddChild(fOffscreenView);
-    EraseDisplay();
-    fOffscreen->Unlock();
+    if (ScopedLock hold(fOffscreen.get()); hold) {
+        fOffscreen->AddChild(fOffscreenView);
+        EraseDisplay();
+    }
 
     // The knob's frame runs to the far corner of the frame as given; only
     // its part inside the control (the picture and a pixel more) is seen.
@@ -88,8 +89,7 @@ void DisplayButton::Draw(BRect updateRect)
         DrawString(label, kLabelBaseline);
 
     SetDrawingMode(B_OP_ALPHA);
-    fOffscreen->Lock();
-    DrawBitmap(fOffscreen.get(), kDisplayOrigin);
-    fOffscreen->Unlock();
+    if (ScopedLock hold(fOffscreen.get()); hold)
+        DrawBitmap(fOffscreen.get(), kDisplayOrigin);
     BControl::Draw(updateRect);
 }

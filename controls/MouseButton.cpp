@@ -39,7 +39,7 @@ MouseButton::MouseButton(BRect frame, int32 index, BMessage* message)
 {
     int32 buttons = ButtonCount();
     fIndex = std::max(index, int32(1));
-    fMousePicture.reset(App::FetchResourceBitmap(mouse_picture_name(buttons, fIndex).c_str()));
+    fMousePicture = App::FetchResourceBitmap(mouse_picture_name(buttons, fIndex).c_str());
     fButtonCode = static_cast<int32>(button_code(buttons, fIndex));
     SetDrawingMode(B_OP_ALPHA);
 }
@@ -92,7 +92,7 @@ void MouseButton::SetMode(int32 mode)
 {
     fMode = mode;
     if (const char* name = ModePictureName(mode))
-        fModePicture.reset(App::FetchResourceBitmap(name));
+        fModePicture = App::FetchResourceBitmap(name);
     if (BMessage* model = Message()) {
         model->RemoveName("be:value");
         model->AddInt32("be:value", mode);

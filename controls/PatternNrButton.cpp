@@ -7,7 +7,9 @@
 #include "AppDefs.h"
 #include "Bitmap.h"
 #include "MessageCodes.h"
+#include "ScopedLock.h"
 #include "Song.h"
+#include "SongLock.h"
 #include "Window.h"
 
 namespace {
@@ -32,8 +34,7 @@ PatternNrButton::PatternNrButton(BRect frame, BMessage* message)
 {
     for (int32 number = 1; number <= kButtonCount; number++) {
         for (Face face : {kNormal, kActive}) {
-            fImages[number - 1][face].reset(
-                App::FetchResourceBitmap(image_name(number, face == kActive).c_str()));
+            fImages[number - 1][face] = App::FetchResourceBitmap(image_name(number, face == kActive).c_str());
         }
     }
     BControl::SetEnabled(false);
@@ -165,7 +166,10 @@ std::unique_ptr<BBitmap> PatternNrButton::MakeDragImage() const
     BRect imageBounds = number != nullptr ? number->Bounds() : BRect(0, 0, 15, 17);
     BRect bounds(0, 0, imageBounds.right + 1, imageBounds.bottom + 1);
     auto image = std::make_unique<BBitmap>(bounds, B_RGBA32, true);
-    if (!image->IsValid() || !image->Lock())
+    if (!image->IsValid())
+        return image;
+    ScopedLock hold(image.get());
+    if (!hold)
         return image;
     auto* view = new BView(bounds, "drag image", B_FOLLOW_NONE, 0);
     image->AddChild(view);
@@ -204,7 +208,7 @@ std::unique_ptr<BBitmap> PatternNrButton::MakeDragImage() const
 
     image->RemoveChild(view);
     delete view;
-    image->Unlock();
+    hold.Unlock();
     return image;
 }
 
@@ -248,10 +252,8 @@ void PatternNrButton::HandleDrop(BMessage* message)
 bool PatternNrButton::ConfirmOverwrite(int32 number) const
 {
     bool hasData = false;
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         hasData = gSong->fPattern != nullptr && gSong->fPattern->PartContainsData(number - 1);
-        gSong->Unlock();
-    }
     if (!hasData)
         return true;
     auto* alert = new BAlert("", "This part already contains data!", "What shalls?",

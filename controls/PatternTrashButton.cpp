@@ -10,8 +10,8 @@ PatternTrashButton::PatternTrashButton(BRect frame, BMessage* message)
     : BControl(frame, "patterntrashbutton", nullptr, message, 0, B_WILL_DRAW)
 {
     // FetchResourceBitmap holds the application's lock for each picture.
-    fImages[0].reset(App::FetchResourceBitmap("trash0"));
-    fImages[1].reset(App::FetchResourceBitmap("trash1"));
+    fImages[0] = App::FetchResourceBitmap("trash0");
+    fImages[1] = App::FetchResourceBitmap("trash1");
     BControl::SetEnabled(false);
 }
 

@@ -5,6 +5,7 @@
 #include "Bitmap.h"
 #include "MessageCodes.h"
 #include "Picture.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -37,13 +38,11 @@ PlayButton::~PlayButton() = default;
 void PlayButton::RecordPictures()
 {
     bool song = fKind == kSongKind;
-    bool locked = be_app != nullptr && be_app->Lock();
+    ScopedLock hold(be_app);
     fPlayOff = record_bitmap(this, "play0");
     fPlayOn = record_bitmap(this, "play1");
     fStopOn = record_bitmap(this, song ? "pause1" : "stop1");
     fStopOff = record_bitmap(this, song ? "pause0" : "stop0");
-    if (locked)
-        be_app->Unlock();
 }
 
 void PlayButton::AttachedToWindow()

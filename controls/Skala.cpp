@@ -2,7 +2,9 @@
 
 #include "App.h"
 #include "Bitmap.h"
+#include "ScopedLock.h"
 #include "Song.h"
+#include "SongLock.h"
 
 namespace {
 
@@ -27,12 +29,14 @@ Skala::Skala(BRect frame)
     BRect bounds = Bounds();
     BRect area(0, 0, bounds.right - 2, bounds.bottom - 2);
     fOffscreen = std::make_unique<BBitmap>(area, B_RGB32, true);
-    if (!fOffscreen->IsValid() || !fOffscreen->Lock())
+    if (!fOffscreen->IsValid())
+        return;
+    ScopedLock hold(fOffscreen.get());
+    if (!hold)
         return;
     fOffscreenView = new BView(area, "Skala offscreen", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
     fOffscreen->AddChild(fOffscreenView);
     fOffscreenView->SetDrawingMode(B_OP_ALPHA);
-    fOffscreen->Unlock();
 }
 
 Skala::~Skala() = default;
@@ -47,11 +51,13 @@ void Skala::Draw(BRect)
 {
     BRect bounds = Bounds();
     DrawFrameLines(bounds);
-    if (fOffscreenView == nullptr || !fOffscreen->Lock())
+    if (fOffscreenView == nullptr)
+        return;
+    ScopedLock hold(fOffscreen.get());
+    if (!hold)
         return;
     ComposeOffscreen(bounds, ReadPlayPosition());
     DrawBitmap(fOffscreen.get(), BPoint(1, 1));
-    fOffscreen->Unlock();
 }
 
 void Skala::DrawFrameLines(BRect b)
@@ -66,12 +72,17 @@ void Skala::DrawFrameLines(BRect b)
 Skala::PlayPosition Skala::ReadPlayPosition()
 {
     PlayPosition position;
-    if (gSong == nullptr || !gSong->Lock())
-        return position;
-    int32 cursor = gSong->fCursor;
-    bool playing = gSong->fPlaying;
-    int32 shownPart = gSong->fPattern != nullptr ? gSong->fPattern->fActivePart : -1;
-    gSong->Unlock();
+    int32 cursor = 0;
+    bool playing = false;
+    int32 shownPart = -1;
+    {
+        SongLock lock;
+        if (!lock)
+            return position;
+        cursor = gSong->fCursor;
+        playing = gSong->fPlaying;
+        shownPart = gSong->fPattern != nullptr ? gSong->fPattern->fActivePart : -1;
+    }
     // The cursor is part * 256 + step.
     position.shown = playing && (cursor >> 8) == shownPart;
     position.step = cursor & 0xff;

@@ -1,6 +1,7 @@
 #include "VolumeDisplayButton.h"
 
 #include "Bitmap.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -16,29 +17,28 @@ constexpr rgb_color kInk = {0, 0, 0, 25};
 VolumeDisplayButton::VolumeDisplayButton(BRect frame, const char* name, BMessage* message)
     : DisplayButton(frame, name, "Volume", message)
 {
-    Offscreen()->Lock();
-    OffscreenView()->SetHighColor(kInk);
-    Offscreen()->Unlock();
+    if (ScopedLock hold(Offscreen()); hold)
+        OffscreenView()->SetHighColor(kInk);
 }
 
 VolumeDisplayButton::~VolumeDisplayButton() = default;
 
 void VolumeDisplayButton::Draw(BRect updateRect)
 {
-    Offscreen()->Lock();
-    EraseDisplay();
-    BView* view = OffscreenView();
-    BRect box = Offscreen()->Bounds().InsetByCopy(kBoxInset, kBoxInset);
-    float width = box.right - box.left;
-    float height = box.bottom - box.top;
-    float bottom = height + kBoxInset;
-    // Strokes advance only on even columns, so several share each column.
-    for (int32 i = 0; i < Value(); i++) {
-        float fraction = static_cast<float>(i) * kStrokeStep;
-        float x = static_cast<float>(static_cast<int32>(width * fraction) & ~1) + kFirstColumn;
-        view->StrokeLine(BPoint(x, bottom), BPoint(x, bottom - height * fraction));
+    if (ScopedLock hold(Offscreen()); hold) {
+        EraseDisplay();
+        BView* view = OffscreenView();
+        BRect box = Offscreen()->Bounds().InsetByCopy(kBoxInset, kBoxInset);
+        float width = box.right - box.left;
+        float height = box.bottom - box.top;
+        float bottom = height + kBoxInset;
+        // Strokes advance only on even columns, so several share each column.
+        for (int32 i = 0; i < Value(); i++) {
+            float fraction = static_cast<float>(i) * kStrokeStep;
+            float x = static_cast<float>(static_cast<int32>(width * fraction) & ~1) + kFirstColumn;
+            view->StrokeLine(BPoint(x, bottom), BPoint(x, bottom - height * fraction));
+        }
+        view->Flush();
     }
-    view->Flush();
-    Offscreen()->Unlock();
     DisplayButton::Draw(updateRect);
 }

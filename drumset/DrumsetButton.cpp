@@ -9,6 +9,7 @@
 #include "MessageCodes.h"
 #include "MessageRunner.h"
 #include "Picture.h"
+#include "ScopedLock.h"
 #include "Window.h"
 
 namespace {
@@ -92,8 +93,9 @@ void DrumsetButton::SetKey(int8 key)
 void DrumsetButton::RenderLooks()
 {
     if (fFace == nullptr)
-        fFace.reset(App::FetchResourceBitmap("button_instr"));
-    if (!fDragImage->Lock())
+        fFace = App::FetchResourceBitmap("button_instr");
+    ScopedLock hold(fDragImage.get());
+    if (!hold)
         return;
     BFont font = label_font();
     fDragView->SetFont(&font, B_FONT_ALL);
@@ -114,7 +116,6 @@ void DrumsetButton::RenderLooks()
 
     CreateIt(fDragView, kDragLook, fKey);
     fDragView->Flush();
-    fDragImage->Unlock();
 }
 
 void DrumsetButton::CreateIt(BView* view, long state, int8 key)
@@ -307,9 +308,7 @@ void DrumsetButton::StartDrag(BPoint point)
     BMessage drag(kMsgInstrument);
     drag.AddInt8("key", fKey);
     BBitmap* image = nullptr;
-    if (fDragImage->Lock()) {
+    if (ScopedLock hold(fDragImage.get()); hold)
         image = new BBitmap(fDragImage.get());
-        fDragImage->Unlock();
-    }
     DragMessage(&drag, image, B_OP_ALPHA, point);
 }

@@ -9,14 +9,15 @@
 #include "HelpMenu.h"
 #include "Input.h"
 #include "Instruments.h"
-#include "MIDIProducer.h"
 #include "MenuBar.h"
 #include "MenuItem.h"
 #include "MessageCodes.h"
 #include "MessageRunner.h"
+#include "MIDIProducer.h"
 #include "OS.h"
 #include "Prefs.h"
 #include "Roster.h"
+#include "ScopedLock.h"
 #include "Screen.h"
 #include "SignatureMessenger.h"
 #include "SynthLink.h"
@@ -64,10 +65,7 @@ DrumsetWindow::~DrumsetWindow()
 void DrumsetWindow::RestoreFrame()
 {
     BRect frame;
-    gPrefs.Lock();
-    bool found = gPrefs.FindRect(kFramePref, &frame) == B_OK;
-    gPrefs.Unlock();
-    if (!found)
+    if (ScopedLock hold(gPrefs); !hold || gPrefs.FindRect(kFramePref, &frame) != B_OK)
         return;
     MoveTo(frame.LeftTop());
     ResizeTo(frame.Width(), frame.Height());
@@ -76,10 +74,9 @@ void DrumsetWindow::RestoreFrame()
 void DrumsetWindow::StoreFrame()
 {
     BRect frame = Frame();
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     gPrefs.RemoveName(kFramePref);
     gPrefs.AddRect(kFramePref, frame);
-    gPrefs.Unlock();
 }
 
 void DrumsetWindow::BuildMenuBar()

@@ -25,7 +25,7 @@ public:
     AlsaMidiInput(const AlsaMidiInput&) = delete;
     AlsaMidiInput& operator=(const AlsaMidiInput&) = delete;
 
-    status_t Open(const char* name);
+    [[nodiscard]] status_t Open(const char* name);
     // "client:port", as the system's tools show the input.
     std::string Address() const;
 

@@ -7,6 +7,7 @@
 #include "AppDefs.h"
 #include "Invoker.h"
 #include "KlangwerkMessages.h"
+#include "ScopedLock.h"
 #include "SettingsWindow.h"
 #include "Synthesizer.h"
 
@@ -79,11 +80,10 @@ void KlangwerkApp::ShowSettings()
         fWindow->Show();
         return;
     }
-    if (fWindow->Lock()) {
+    if (ScopedLock hold(fWindow); hold) {
         if (fWindow->IsHidden())
             fWindow->Show();
         fWindow->Activate();
-        fWindow->Unlock();
     }
 }
 
@@ -100,10 +100,8 @@ void KlangwerkApp::StatusChanged()
 
 void KlangwerkApp::ForwardStatus()
 {
-    if (fWindow != nullptr && fWindow->Lock()) {
+    if (ScopedLock hold(fWindow); hold)
         fWindow->ShowStatus();
-        fWindow->Unlock();
-    }
 }
 
 void KlangwerkApp::SoundFontLoaded(BMessage* message)

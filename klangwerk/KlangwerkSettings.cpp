@@ -36,7 +36,9 @@ status_t KlangwerkSettings::SettingsPath(std::string* path, bool createFolder)
     status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &folder, createFolder);
     if (status != B_OK)
         return status;
-    folder.Append(kFileName);
+    status = folder.Append(kFileName);
+    if (status != B_OK)
+        return status;
     *path = folder.Path();
     return B_OK;
 }

@@ -26,5 +26,5 @@ struct KlangwerkSettings {
 
     void Load();
     status_t Save() const;
-    static status_t SettingsPath(std::string* path, bool createFolder);
+    [[nodiscard]] static status_t SettingsPath(std::string* path, bool createFolder);
 };

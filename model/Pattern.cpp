@@ -1,7 +1,10 @@
 #include "Pattern.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
+
+#include <Looper.h>
 
 namespace {
 
@@ -21,6 +24,7 @@ Pattern::Pattern(std::vector<std::unique_ptr<PatternRow>> rows)
 
 PatternRow* Pattern::ItemAt(int32 index) const
 {
+    AssertGuarded();
     if (index < 0 || index >= CountItems())
         return nullptr;
     return fRows[index].get();
@@ -28,6 +32,7 @@ PatternRow* Pattern::ItemAt(int32 index) const
 
 int32 Pattern::IndexOf(const PatternRow* row) const
 {
+    AssertGuarded();
     for (int32 i = 0; i < CountItems(); i++) {
         if (fRows[i].get() == row)
             return i;
@@ -37,6 +42,7 @@ int32 Pattern::IndexOf(const PatternRow* row) const
 
 void Pattern::CopyPart(int8 source, int8 destination)
 {
+    AssertGuarded();
     if (fRows.empty() || !IsPart(source) || !IsPart(destination))
         return;
     // A part copied onto itself keeps its steps; std::copy may not be
@@ -52,6 +58,7 @@ void Pattern::CopyPart(int8 source, int8 destination)
 
 void Pattern::ClearActivePart()
 {
+    AssertGuarded();
     if (fRows.empty() || !IsPart(fActivePart))
         return;
     for (auto& row : fRows) {
@@ -63,6 +70,7 @@ void Pattern::ClearActivePart()
 
 bool Pattern::PartContainsData(int32 part) const
 {
+    AssertGuarded();
     if (!IsPart(part))
         return false;
     for (const auto& row : fRows) {
@@ -75,6 +83,7 @@ bool Pattern::PartContainsData(int32 part) const
 
 void Pattern::MovePatternRow(int32 from, int32 to)
 {
+    AssertGuarded();
     if (ItemAt(from) != nullptr && ItemAt(to) != nullptr && from != to) {
         auto row = std::move(fRows[from]);
         fRows.erase(fRows.begin() + from);
@@ -85,6 +94,7 @@ void Pattern::MovePatternRow(int32 from, int32 to)
 
 void Pattern::DeletePatternRow(int32 index)
 {
+    AssertGuarded();
     if (ItemAt(index) != nullptr)
         fRows.erase(fRows.begin() + index);
     MarkSongModified();
@@ -92,6 +102,7 @@ void Pattern::DeletePatternRow(int32 index)
 
 int32 Pattern::AddPatternRow(const BMessage& record, int32 index)
 {
+    AssertGuarded();
     if (CountItems() >= kMaxPatternRows)
         return -1;
     if (index < 0 || index > CountItems())
@@ -103,6 +114,7 @@ int32 Pattern::AddPatternRow(const BMessage& record, int32 index)
 
 void Pattern::SaveActivePartToMessage(BMessage& message) const
 {
+    AssertGuarded();
     const bool valid = IsPart(fActivePart);
     for (const auto& row : fRows) {
         BMessage part;
@@ -110,6 +122,11 @@ void Pattern::SaveActivePartToMessage(BMessage& message) const
             part.AddInt8("note", valid ? row->fNotes[fActivePart * kStepsPerPart + step] : kStepEmpty);
         message.AddMessage("row", &part);
     }
+}
+
+void Pattern::AssertGuarded() const
+{
+    assert((fGuard == nullptr || fGuard->IsLocked()) && "pattern used without its owner's lock");
 }
 
 void Pattern::SetModifiedHandler(std::function<void()> handler)

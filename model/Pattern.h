@@ -17,6 +17,8 @@
 
 #include "PatternRow.h"
 
+class BLooper;
+
 // More rows than a person could ever arrange; it bounds what a damaged or
 // foreign file can make the program allocate. AddPatternRow refuses to grow
 // beyond it, so every song the program makes can be read back.
@@ -34,6 +36,10 @@ public:
     // Called by every operation that marks the song modified. The song that
     // owns the pattern sets it (Song::SetPattern); without one, nobody is told.
     void SetModifiedHandler(std::function<void()> handler);
+    // The looper whose lock guards this pattern (the song's). With one set,
+    // every operation below checks in builds with assertions that the
+    // caller holds that lock; a pattern without one is nobody's shared data.
+    void SetGuard(const BLooper* guard) { fGuard = guard; }
 
     int32 CountItems() const { return static_cast<int32>(fRows.size()); }
     // The row at `index`, or null outside the list.
@@ -71,6 +77,9 @@ public:
 
 private:
     void MarkSongModified() const;
+    void AssertGuarded() const;
+
+    const BLooper* fGuard = nullptr;
 
     std::vector<std::unique_ptr<PatternRow>> fRows;
     std::function<void()> fModifiedHandler;

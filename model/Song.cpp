@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <ScopedLock.h>
+
 #include "MessageCodes.h"
 #include "SongDocument.h"
 
@@ -36,6 +38,7 @@ void AddPart(BMessage& message, const Pattern& pattern, int32 part)
 
 void Song::Init()
 {
+    AssertLocked();
     if (fPlaying)
         Stop();
     fVolume = 1.0f;
@@ -52,11 +55,13 @@ void Song::Init()
 void Song::SetPattern(std::unique_ptr<Pattern> pattern)
 {
     pattern->SetModifiedHandler([this] { fModified = true; });
+    pattern->SetGuard(this);
     fPattern = std::move(pattern);
 }
 
 void Song::SetPlayListEntry(int32 index, int32 value)
 {
+    AssertLocked();
     if (index < 0 || index >= kPlayListSize)
         return;
     if (value != kEmptyEntry && !IsPlayablePart(value))
@@ -67,7 +72,9 @@ void Song::SetPlayListEntry(int32 index, int32 value)
 
 void Song::SaveToMessage(BMessage& message)
 {
-    Lock();
+    ScopedLock hold(this);
+    if (!hold)
+        return;
     message.MakeEmpty();
     message.what = kMsgSongFile;
     message.AddString("signature", kSongSignature);
@@ -80,13 +87,15 @@ void Song::SaveToMessage(BMessage& message)
         message.AddInt32("playlist", fPlayList[i]);
     for (int32 p = 0; p < kPartCount; p++)
         AddPart(message, *fPattern, p);
-    Unlock();
 }
 
 status_t Song::LoadFromMessage(const BMessage& message)
 {
     SongDocument document;
-    if (document.Read(message) != B_OK || !Lock())
+    if (document.Read(message) != B_OK)
+        return B_ERROR;
+    ScopedLock hold(this);
+    if (!hold)
         return B_ERROR;
     if (fPlaying)
         Stop();
@@ -101,6 +110,5 @@ status_t Song::LoadFromMessage(const BMessage& message)
     if (document.fSpeed)
         SetSpeed(*document.fSpeed);
     fModified = document.fStoredValues;
-    Unlock();
     return B_OK;
 }

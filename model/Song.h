@@ -20,6 +20,7 @@
 // or the MIDI output, and playback builds on the model; the two link as one.
 
 #include <array>
+#include <cassert>
 #include <memory>
 
 #include <Looper.h>
@@ -65,6 +66,13 @@ public:
 
     void MessageReceived(BMessage* message) override;
 
+    // Every operation below but SaveToMessage and LoadFromMessage (which
+    // take the lock themselves) checks this in builds with assertions.
+    void AssertLocked() const
+    {
+        assert(IsLocked() && "song operation without the song's lock");
+    }
+
     // Data (see the file comment for the locking contract).
 
     // Back to the empty song: volume 1.0, empty playlist, no rows, cursor
@@ -88,7 +96,7 @@ public:
     // mistyped fields count as absent, the playlist keeps only the part
     // numbers 0..11 and closes up behind skipped values, speed and volume
     // are brought into their ranges. A running playback is stopped.
-    status_t LoadFromMessage(const BMessage& message);
+    [[nodiscard]] status_t LoadFromMessage(const BMessage& message);
 
     // Playback.
 

@@ -37,7 +37,7 @@ public:
     // playlist closes up behind them; the volume and row velocities are
     // brought into 0..127; at most 64 playlist values, 12 parts and 256
     // steps per row message are read.
-    status_t Read(const BMessage& message);
+    [[nodiscard]] status_t Read(const BMessage& message);
 
     std::optional<int32> fSpeed;   // as stored; Song::SetSpeed brings it into range
     float fVolume = 1.0f;

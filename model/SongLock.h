@@ -3,22 +3,17 @@
 // must around each read or write of the song. Without a song (or when the
 // song is being deleted) nothing is locked, and IsLocked() says so.
 
+#include <ScopedLock.h>
+
 #include "Song.h"
 
-class SongLock {
+class [[nodiscard]] SongLock {
 public:
-    SongLock() : fLocked(gSong != nullptr && gSong->Lock()) {}
-    ~SongLock()
-    {
-        if (fLocked)
-            gSong->Unlock();
-    }
-    SongLock(const SongLock&) = delete;
-    SongLock& operator=(const SongLock&) = delete;
+    SongLock() : fHold(gSong) {}
 
-    bool IsLocked() const { return fLocked; }
-    explicit operator bool() const { return fLocked; }
+    bool IsLocked() const { return fHold.IsLocked(); }
+    explicit operator bool() const { return fHold.IsLocked(); }
 
 private:
-    bool fLocked;
+    ScopedLock<Song> fHold;
 };

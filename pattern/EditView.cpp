@@ -8,26 +8,11 @@
 #include "MessageCodes.h"
 #include "PatternRowView.h"
 #include "PatternWindow.h"
+#include "ScopedLock.h"
 #include "Song.h"
+#include "SongLock.h"
 
 namespace {
-
-// Holds a bitmap's lock for a scope.
-class BitmapLocker {
-public:
-    explicit BitmapLocker(BBitmap* bitmap) : fBitmap(bitmap), fLocked(bitmap != nullptr && bitmap->Lock()) {}
-    ~BitmapLocker()
-    {
-        if (fLocked)
-            fBitmap->Unlock();
-    }
-    BitmapLocker(const BitmapLocker&) = delete;
-    BitmapLocker& operator=(const BitmapLocker&) = delete;
-
-private:
-    BBitmap* fBitmap;
-    bool fLocked;
-};
 
 }   // namespace
 
@@ -60,12 +45,12 @@ void EditView::CreateBuffer()
     fBackgroundView = new EditViewBgBuffer(rect, fNoteOn.get(), fNoteOff.get());
     fBackground = std::make_unique<BBitmap>(rect, B_RGB32, true, false);
     {
-        BitmapLocker lock(fBackground.get());
+        ScopedLock lock(fBackground.get());
         fBackground->AddChild(fBackgroundView);
     }
     fComposeView = new BView(rect, nullptr, B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
     fCompose = std::make_unique<BBitmap>(rect, B_RGB32, true, false);
-    BitmapLocker lock(fCompose.get());
+    ScopedLock lock(fCompose.get());
     fComposeView->SetDrawingMode(B_OP_ALPHA);
     fCompose->AddChild(fComposeView);
 }
@@ -94,13 +79,13 @@ void EditView::RebuildBuffer()
 {
     std::array<uint8, 256> notes{};
     {
-        BitmapLocker lock(fBackground.get());
+        ScopedLock lock(fBackground.get());
         for (int32 step = 0; step < 256; step++)
             notes[step] = fBackgroundView->Note(static_cast<uint8>(step));
     }
     DeleteBuffer();
     CreateBuffer();
-    BitmapLocker lock(fBackground.get());
+    ScopedLock lock(fBackground.get());
     for (int32 step = 0; step < 256; step++)
         fBackgroundView->SetNote(static_cast<uint8>(step), notes[step], true);
     fBackgroundView->Draw();
@@ -156,7 +141,7 @@ void EditView::Draw(BRect)
     if (!BufferFitsBounds())
         RebuildBuffer();
     {
-        BitmapLocker lock(fCompose.get());
+        ScopedLock lock(fCompose.get());
         fComposeView->DrawBitmap(fBackground.get(), BPoint(0, 0));
         if (fButtonsAtPress != 0) {
             BPoint pointer;
@@ -174,7 +159,7 @@ void EditView::Draw(BRect)
 void EditView::Draw(bool repaintBackground)
 {
     if (repaintBackground) {
-        BitmapLocker lock(fBackground.get());
+        ScopedLock lock(fBackground.get());
         fBackgroundView->Draw();
     }
     // Drawn by the window's update at the end of the messages it is
@@ -188,20 +173,20 @@ void EditView::Draw(bool repaintBackground)
 
 uint8 EditView::Note(uint8 step) const
 {
-    BitmapLocker lock(fBackground.get());
+    ScopedLock lock(fBackground.get());
     return fBackgroundView->Note(step);
 }
 
 void EditView::SetNote(uint8 step, uint8 value, bool quiet)
 {
-    BitmapLocker lock(fBackground.get());
+    ScopedLock lock(fBackground.get());
     fBackgroundView->SetNote(step, value, quiet);
 }
 
 void EditView::LoadFromMessage(const BMessage& message)
 {
     {
-        BitmapLocker lock(fBackground.get());
+        ScopedLock lock(fBackground.get());
         for (int32 step = 0; step < 256; step++) {
             int8 value = 0;
             if (message.FindInt8("note", step, &value) != B_OK)
@@ -214,7 +199,7 @@ void EditView::LoadFromMessage(const BMessage& message)
 
 void EditView::SaveToMessage(BMessage& message) const
 {
-    BitmapLocker lock(fBackground.get());
+    ScopedLock lock(fBackground.get());
     for (int32 step = 0; step < 256; step++)
         message.AddInt8("note", static_cast<int8>(fBackgroundView->Note(static_cast<uint8>(step))));
 }
@@ -222,13 +207,15 @@ void EditView::SaveToMessage(BMessage& message) const
 void EditView::UpdatePatternRow(int32 step, int32 value)
 {
     auto* row = dynamic_cast<PatternRowView*>(Parent());
-    if (row == nullptr || gSong == nullptr || !gSong->Lock())
+    if (row == nullptr)
+        return;
+    SongLock lock;
+    if (!lock)
         return;
     if (PatternRow* modelRow = gSong->fPattern->ItemAt(row->RowIndex())) {
         modelRow->fNotes[gSong->fPattern->fActivePart * kStepsPerPart + step] = static_cast<int8>(value);
         gSong->fModified = true;
     }
-    gSong->Unlock();
 }
 
 void EditView::PlaySound(bool on)
@@ -254,7 +241,7 @@ void EditView::MouseDown(BPoint)
     const int32 mode = DrawMode(buttons);
     fLastClearedStep = -1;
     {
-        BitmapLocker lock(fBackground.get());
+        ScopedLock lock(fBackground.get());
         if (mode == 0) {
             SetNote(step, 0, false);
             UpdatePatternRow(step, 0);
@@ -282,7 +269,7 @@ void EditView::MouseMoved(BPoint, uint32, const BMessage*)
         if (fLastClearedStep >= 0 && step != fLastClearedStep)
             fLastClearedStep = -1;
         const int32 mode = DrawMode(fButtonsAtPress);
-        BitmapLocker lock(fBackground.get());
+        ScopedLock lock(fBackground.get());
         if (mode == 0) {
             SetNote(step, 0, false);
             UpdatePatternRow(step, 0);
@@ -300,7 +287,7 @@ void EditView::MouseUp(BPoint where)
         return;
     const uint8 step = StepAt(where.x);
     const int32 mode = DrawMode(fButtonsAtPress);
-    BitmapLocker lock(fBackground.get());
+    ScopedLock lock(fBackground.get());
     if (step != fLastClearedStep) {
         PlaySound(false);
         SetNote(step, static_cast<uint8>(mode), false);

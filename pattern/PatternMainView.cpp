@@ -15,6 +15,7 @@
 #include "PatternRowView.h"
 #include "PatternToolBar.h"
 #include "RowDragWindow.h"
+#include "ScopedLock.h"
 #include "Skala.h"
 #include "Song.h"
 #include "SongLock.h"
@@ -49,7 +50,7 @@ void PatternMainView::AttachedToWindow()
     font.SetFamilyAndStyle("Swis721 BT", "Roman");
     font.SetSize(10);
     SetFont(&font, B_FONT_ALL);
-    fVelocityPicture.reset(App::FetchResourceBitmap("velocity"));
+    fVelocityPicture = App::FetchResourceBitmap("velocity");
 
     const float h = Bounds().bottom;
     auto* dropField = new DrumsetDropField(kDrumsetButtonBounds.OffsetToCopy(16, h - 22), nullptr,
@@ -239,11 +240,10 @@ void PatternMainView::UpdateRowViews()
             modelRow->SavePartToMessage(record, gSong->fPattern->fActivePart);
         }
         BWindow* window = Window();
-        if (window != nullptr && window->Lock()) {
+        if (ScopedLock hold(window); hold) {
             window->DisableUpdates();
             fRows[i]->LoadFromMessage(record);
             window->EnableUpdates();
-            window->Unlock();
         } else {
             fRows[i]->LoadFromMessage(record);
         }
@@ -454,10 +454,8 @@ void PatternMainView::MouseMoved(BPoint where, uint32 transit, const BMessage* d
     }
     p.y -= PatternRowView::kHeight / 2;
     const BPoint screen = ConvertToScreen(p);
-    if (fDragWindow->Lock()) {
+    if (ScopedLock hold(fDragWindow); hold)
         fDragWindow->MoveTo(screen);
-        fDragWindow->Unlock();
-    }
 }
 
 void PatternMainView::ReturnDraggedRow(int32 target)
@@ -525,10 +523,8 @@ void PatternMainView::MouseUp(BPoint where)
 
 void PatternMainView::EndDrag()
 {
-    if (fDragWindow->Lock()) {
+    if (ScopedLock hold(fDragWindow); hold)
         fDragWindow->SetFeel(B_NORMAL_WINDOW_FEEL);
-        fDragWindow->Unlock();
-    }
     if (fSavedRow != nullptr) {
         fAsking = true;
         auto* alert = new BAlert("", "Really delete that track?", "Sure.", "Ooops!", nullptr,

@@ -4,13 +4,14 @@
 #include "DrumsetButton.h"
 #include "EditView.h"
 #include "Knob.h"
-#include "MIDIProducer.h"
-#include "MessageRunner.h"
 #include "MessageCodes.h"
+#include "MessageRunner.h"
+#include "MIDIProducer.h"
 #include "OS.h"
 #include "PatternMainView.h"
 #include "SideGrip.h"
 #include "Song.h"
+#include "SongLock.h"
 #include "Window.h"
 
 namespace {
@@ -167,24 +168,24 @@ void PatternRowView::SchedulePreview()
 
 void PatternRowView::SetModelKey(int8 key)
 {
-    if (gSong == nullptr || !gSong->Lock())
+    SongLock lock;
+    if (!lock)
         return;
     if (PatternRow* row = gSong->fPattern->ItemAt(RowIndex())) {
         row->fKey = key;
         gSong->fModified = true;
     }
-    gSong->Unlock();
 }
 
 void PatternRowView::SetModelVelocity(int32 velocity)
 {
-    if (gSong == nullptr || !gSong->Lock())
+    SongLock lock;
+    if (!lock)
         return;
     if (PatternRow* row = gSong->fPattern->ItemAt(RowIndex())) {
         row->fVelocity = static_cast<int8>(velocity & 0xff);
         gSong->fModified = true;
     }
-    gSong->Unlock();
 }
 
 void PatternRowView::Sound(const BMessage& message, bool strike)

@@ -14,7 +14,9 @@
 #include "PatternToolBar.h"
 #include "PlayButton.h"
 #include "Prefs.h"
+#include "ScopedLock.h"
 #include "Song.h"
+#include "SongLock.h"
 #include "WindowsMenu.h"
 
 namespace {
@@ -39,19 +41,17 @@ PatternWindow::PatternWindow(BRect frame)
 
 PatternWindow::~PatternWindow()
 {
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     gPrefs.RemoveName(kFramePref);
     gPrefs.AddRect(kFramePref, Frame());
-    gPrefs.Unlock();
 }
 
 void PatternWindow::PlaceFromPreferences()
 {
     BRect stored;
-    gPrefs.Lock();
-    const bool found = gPrefs.FindRect(kFramePref, &stored) == B_OK;
-    gPrefs.Unlock();
-    if (!found || !stored.IsValid())
+    if (ScopedLock hold(gPrefs); !hold || gPrefs.FindRect(kFramePref, &stored) != B_OK)
+        return;
+    if (!stored.IsValid())
         return;
     MoveTo(stored.LeftTop());
     ResizeTo(stored.Width(), Bounds().Height());
@@ -204,19 +204,19 @@ void PatternWindow::ShowPattern(BMessage* message)
     int32 value = 0;
     if (message->FindInt32("be:value", &value) != B_OK || value < 1 || value > kPartCount)
         return;
-    if (gSong == nullptr || !gSong->Lock())
+    if (SongLock lock; lock)
+        gSong->fPattern->fActivePart = static_cast<int8>(value - 1);
+    else
         return;
-    gSong->fPattern->fActivePart = static_cast<int8>(value - 1);
-    gSong->Unlock();
     fMainView->UpdateRowViews();
 }
 
 void PatternWindow::ClearPattern()
 {
-    if (gSong == nullptr || !gSong->Lock())
+    if (SongLock lock; lock)
+        gSong->fPattern->ClearActivePart();
+    else
         return;
-    gSong->fPattern->ClearActivePart();
-    gSong->Unlock();
     fMainView->UpdateRowViews();
 }
 
@@ -230,10 +230,10 @@ void PatternWindow::CopyPattern(BMessage* message)
     if (source < 1 || source > kPartCount || destination < 1 || destination > kPartCount
         || source == destination)
         return;
-    if (gSong == nullptr || !gSong->Lock())
+    if (SongLock lock; lock)
+        gSong->fPattern->CopyPart(static_cast<int8>(source - 1), static_cast<int8>(destination - 1));
+    else
         return;
-    gSong->fPattern->CopyPart(static_cast<int8>(source - 1), static_cast<int8>(destination - 1));
-    gSong->Unlock();
     SetPatternNumber(destination);
 }
 
@@ -242,10 +242,8 @@ void PatternWindow::FullUpdate()
     DisableUpdates();
     // The numbers show 1, so the rows show pattern 1, also when the numbers
     // were disabled and kept another selection.
-    if (gSong != nullptr && gSong->Lock()) {
+    if (SongLock lock; lock)
         gSong->fPattern->fActivePart = 0;
-        gSong->Unlock();
-    }
     SetPatternNumber(1);
     fMainView->FullUpdate();
     EnableUpdates();

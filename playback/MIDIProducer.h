@@ -20,7 +20,7 @@ public:
     // Drops the present connection, then connects to the consumer; on
     // success the producer keeps its own reference to it (the caller's
     // reference stays the caller's). Returns the kit's result.
-    status_t Connect(BMidiConsumer* consumer);
+    [[nodiscard]] status_t Connect(BMidiConsumer* consumer);
     void Disconnect();
     BMidiConsumer* Consumer() const { return fConsumer; }
 

@@ -8,6 +8,7 @@
 
 #include <Application.h>
 #include <OS.h>
+#include <ScopedLock.h>
 
 #include "MIDIProducer.h"
 #include "MessageCodes.h"
@@ -24,8 +25,13 @@ Song::Song()
 {
     fPlayList.fill(kEmptyEntry);
     fTicker.reset(new Ticker(this));
-    Init();
-    SetSpeed(kDefaultSpeed);
+    {
+        // Nobody else can reach the song yet; the lock is taken for the
+        // operations' check.
+        ScopedLock hold(this);
+        Init();
+        SetSpeed(kDefaultSpeed);
+    }
     Run();
 }
 
@@ -58,6 +64,7 @@ void Song::MessageReceived(BMessage* message)
 
 void Song::PlayPattern()
 {
+    AssertLocked();
     // The step stays and the part follows the Pattern window; after a stop
     // (cursor -1) this is step 255, so the first tick wraps to step 0.
     fCursor = fCursor & 0xFF;
@@ -67,6 +74,7 @@ void Song::PlayPattern()
 
 void Song::PlaySong()
 {
+    AssertLocked();
     const bool playable = fActiveNr >= 0 && fActiveNr < kPlayListSize
         && fActiveNr <= fLastEntry && IsPlayablePart(fPlayList[fActiveNr]);
     if (!playable) {
@@ -83,12 +91,18 @@ void Song::PlaySong()
 void Song::StartPlaying()
 {
     fEndRequested = false;
-    fTicker->Start();
+    if (fTicker->Start() != B_OK) {
+        // Without a clock nothing would ever play; the play buttons are
+        // turned back as at the end of the song.
+        RequestEndOfSong();
+        return;
+    }
     fPlaying = true;
 }
 
 void Song::Stop()
 {
+    AssertLocked();
     fCursor = -1;
     fTicker->Stop();
     fPlaying = false;
@@ -102,12 +116,14 @@ void Song::Stop()
 
 void Song::SetSpeed(int32 speed)
 {
+    AssertLocked();
     fSpeed = std::clamp(speed, kMinSpeed, kMaxSpeed);
     fTicker->SetDelay(kStepTimeBase / fSpeed);
 }
 
 void Song::SetActiveNr(int32 index)
 {
+    AssertLocked();
     if (index < 0 || index >= kPlayListSize)
         return;
     fActiveNr = index;
@@ -117,6 +133,7 @@ void Song::SetActiveNr(int32 index)
 
 void Song::HandleTick(const BMessage* tick)
 {
+    AssertLocked();
     // Ticks still queued after a stop, or after the end of the song was
     // requested, play nothing.
     if (!fPlaying || fCursor == -1 || fEndRequested)

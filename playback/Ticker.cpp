@@ -40,7 +40,7 @@ void Ticker::SetDelay(int32 delay)
         fNewDelay.store(delay);
 }
 
-void Ticker::Start()
+status_t Ticker::Start()
 {
     std::lock_guard<std::mutex> hold(fThreadLock);
     // A fresh time base has no step under way that an interval change
@@ -51,16 +51,17 @@ void Ticker::Start()
     if (delay < 1) {
         if (fThread)
             fThread->Stop();
-        return;
+        return B_OK;
     }
     if (!fThread) {
         fThread = std::make_unique<PeriodicThread>("Beat Ticker", kTickPriority, delay,
             [this](const PeriodicThread::Tick& tick) { TickFromThread(tick.deadline); });
     } else {
         fThread->Stop();
-        fThread->SetInterval(delay);
+        // Positive, as checked above: the interval is taken.
+        (void)fThread->SetInterval(delay);
     }
-    fThread->Start();
+    return fThread->Start();
 }
 
 void Ticker::Stop()
@@ -84,8 +85,9 @@ void Ticker::TickFromThread(bigtime_t deadline)
     if (const int32 pending = fNewDelay.exchange(0); pending != 0) {
         fDelay.store(pending);
         // The next deadline becomes this tick's deadline plus the new
-        // interval; the step under way kept its old length.
-        fThread->SetInterval(pending);
+        // interval; the step under way kept its old length. SetDelay lets
+        // only positive intervals through, which are always taken.
+        (void)fThread->SetInterval(pending);
     }
     BMessage tick(kMsgTick);
     tick.AddInt64(kTickDeadlineField, deadline);
@@ -104,6 +106,6 @@ void Ticker::ApplyPendingDelay()
         return;
     fDelay.store(pending);
     // The next deadline becomes this tick's deadline plus the new interval;
-    // the step under way keeps its old length.
-    fThread->SetInterval(pending);
+    // the step under way keeps its old length (positive, so taken).
+    (void)fThread->SetInterval(pending);
 }

@@ -49,8 +49,9 @@ public:
 
     // Begins a fresh time base: the first tick comes one interval after the
     // call, using the pending interval if there is one. Restarts a running
-    // clock. Without an interval no ticks come.
-    void Start();
+    // clock. Without an interval no ticks come (and that is B_OK). An error
+    // when the tick thread cannot start; no ticks come then either.
+    [[nodiscard]] status_t Start();
     // No tick is posted after Stop returns; ticks already queued are still
     // delivered.
     void Stop();

@@ -10,6 +10,7 @@
 #include "MessageCodes.h"
 #include "MessageRunner.h"
 #include "Messenger.h"
+#include "ScopedLock.h"
 #include "Song.h"
 #include "SongLock.h"
 #include "SongToolBar.h"
@@ -52,14 +53,11 @@ PlayListField::PlayListField(BRect frame, BMessage* message)
     BRect bounds = frame.OffsetToCopy(B_ORIGIN);
     fOffscreen = std::make_unique<BBitmap>(bounds, B_RGBA32, true);
     fOffscreenView = new BView(bounds, nullptr, 0, 0);
-    if (fOffscreen->Lock()) {
+    if (ScopedLock hold(fOffscreen.get()); hold)
         fOffscreen->AddChild(fOffscreenView);
-        fOffscreen->Unlock();
-    }
     for (int32 number = 0; number <= kHighestNumber; number++)
         for (Face face : {kPlain, kActive})
-            fImages[number][face].reset(
-                App::FetchResourceBitmap(image_name(number, face == kActive).c_str()));
+            fImages[number][face] = App::FetchResourceBitmap(image_name(number, face == kActive).c_str());
     SetDrawingMode(B_OP_ALPHA);
 }
 
@@ -163,7 +161,8 @@ void PlayListField::Update(bool full)
         return;   // the picture shows the song as it is
 
     BRegion changed;
-    if (!fOffscreen->Lock())
+    ScopedLock hold(fOffscreen.get());
+    if (!hold)
         return;
     if (full)
         DrawWell(fOffscreenView);
@@ -176,7 +175,7 @@ void PlayListField::Update(bool full)
         changed.Include(kSlotBounds.OffsetToCopy(SlotPosition(i)));
     }
     fOffscreenView->Sync();
-    fOffscreen->Unlock();
+    hold.Unlock();
     fDrawnInsertPosition = fInsertPosition;
     fDrawnActive = active;
     fDrawnLastEntry = lastEntry;
@@ -443,7 +442,10 @@ void PlayListField::StartEntryDrag()
 std::unique_ptr<BBitmap> PlayListField::MakeDragImage(int32 entry) const
 {
     auto image = std::make_unique<BBitmap>(kDragImageBounds, B_RGBA32, true);
-    if (!image->IsValid() || !image->Lock())
+    if (!image->IsValid())
+        return image;
+    ScopedLock hold(image.get());
+    if (!hold)
         return image;
     auto* view = new BView(kDragImageBounds, "drag image", B_FOLLOW_NONE, 0);
     image->AddChild(view);
@@ -481,7 +483,7 @@ std::unique_ptr<BBitmap> PlayListField::MakeDragImage(int32 entry) const
 
     image->RemoveChild(view);
     delete view;
-    image->Unlock();
+    hold.Unlock();
     return image;
 }
 

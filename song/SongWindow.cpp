@@ -13,9 +13,11 @@
 #include "PlayButton.h"
 #include "PlayListField.h"
 #include "Prefs.h"
+#include "ScopedLock.h"
 #include "Screen.h"
 #include "Song.h"
 #include "SongDocument.h"
+#include "SongLock.h"
 #include "SongToolBar.h"
 #include "WindowsMenu.h"
 
@@ -34,10 +36,10 @@ SongWindow::SongWindow(BRect frame)
     : BWindow(frame, "Song", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
         B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS)
 {
-    gPrefs.Lock();
     BRect stored;
-    const bool hasFrame = gPrefs.FindRect(kFramePref, &stored) == B_OK;
-    gPrefs.Unlock();
+    bool hasFrame = false;
+    if (ScopedLock hold(gPrefs); hold)
+        hasFrame = gPrefs.FindRect(kFramePref, &stored) == B_OK;
     if (hasFrame)
         MoveTo(stored.LeftTop());
 
@@ -47,10 +49,9 @@ SongWindow::SongWindow(BRect frame)
 
 SongWindow::~SongWindow()
 {
-    gPrefs.Lock();
+    ScopedLock hold(gPrefs);
     gPrefs.RemoveName(kFramePref);
     gPrefs.AddRect(kFramePref, Frame());
-    gPrefs.Unlock();
 }
 
 void SongWindow::AddMenuBar()
@@ -111,16 +112,12 @@ void SongWindow::MessageReceived(BMessage* message)
             HandleKey(message);
             break;
         case kMsgSpeed:
-            if (gSong != nullptr && gSong->Lock()) {
+            if (SongLock lock; lock)
                 gSong->SetSpeed(message->GetInt32("be:value", 0));
-                gSong->Unlock();
-            }
             break;
         case kMsgVolume:
-            if (gSong != nullptr && gSong->Lock()) {
+            if (SongLock lock; lock)
                 gSong->fVolume = message->GetInt32("be:value", 0) / float(kVolumeScale);
-                gSong->Unlock();
-            }
             break;
         case kMsgPlaySong:
             if (PlayButton* play = Play())
@@ -174,12 +171,16 @@ void SongWindow::HandleKey(BMessage* message)
 void SongWindow::FullUpdate()
 {
     // The song is read in one go and let go before anything redraws.
-    if (gSong == nullptr || !gSong->Lock())
+    int32 speed = 0;
+    int32 volume = 0;
+    bool playable = false;
+    if (SongLock lock; lock) {
+        speed = gSong->fSpeed;
+        volume = static_cast<int32>(std::lround(gSong->fVolume * kVolumeScale));
+        playable = gSong->fLastEntry != -1;
+    } else {
         return;
-    const int32 speed = gSong->fSpeed;
-    const int32 volume = static_cast<int32>(std::lround(gSong->fVolume * kVolumeScale));
-    const bool playable = gSong->fLastEntry != -1;
-    gSong->Unlock();
+    }
 
     DisableUpdates();
     if (DisplayButton* display = Display("speed"))

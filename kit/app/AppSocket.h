@@ -23,9 +23,9 @@ inline constexpr uint32 kMaxAppFrameSize = 1024 * 1024;
 // The runtime folder, created when missing and checked (owner, mode, no
 // symbolic link). B_NOT_ALLOWED when it belongs to someone else or others
 // may enter it.
-status_t app_runtime_directory(std::string* path);
+[[nodiscard]] status_t app_runtime_directory(std::string* path);
 // The socket's path for a signature (case does not matter in signatures).
-status_t app_socket_path(const char* signature, std::string* path);
+[[nodiscard]] status_t app_socket_path(const char* signature, std::string* path);
 
 // True when the process at the other end of a connected Unix socket runs
 // with this process's effective user id.
@@ -34,13 +34,13 @@ bool app_peer_is_same_user(int fd);
 // Connects to the socket at `path` and checks the peer. B_ENTRY_NOT_FOUND
 // when nothing listens there (also a stale socket file), B_NOT_ALLOWED when
 // another user listens.
-status_t app_connect(const std::string& path, FileDescriptor* connection);
-status_t app_connect_signature(const char* signature, FileDescriptor* connection);
+[[nodiscard]] status_t app_connect(const std::string& path, FileDescriptor* connection);
+[[nodiscard]] status_t app_connect_signature(const char* signature, FileDescriptor* connection);
 
 // Whole-frame I/O with an absolute deadline (B_INFINITE_TIMEOUT waits as
 // long as it takes). B_TIMED_OUT at the deadline, B_IO_ERROR when the peer
 // went away or broke the framing.
-status_t app_write_all(int fd, const void* data, size_t size, bigtime_t deadline);
-status_t app_read_all(int fd, void* data, size_t size, bigtime_t deadline);
+[[nodiscard]] status_t app_write_all(int fd, const void* data, size_t size, bigtime_t deadline);
+[[nodiscard]] status_t app_read_all(int fd, void* data, size_t size, bigtime_t deadline);
 
 }   // namespace tbx

@@ -60,7 +60,7 @@ public:
     BApplication(const char* signature, uint32 launchFlags, status_t* error = nullptr);
     ~BApplication() override;
 
-    status_t InitCheck() const { return fInitStatus; }
+    [[nodiscard]] status_t InitCheck() const { return fInitStatus; }
     const char* Signature() const { return fSignature.c_str(); }
 
     // Loops in the calling thread; returns the thread's id once Quit() ended

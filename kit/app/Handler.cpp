@@ -4,6 +4,7 @@
 #include "Looper.h"
 #include "LooperPort.h"
 #include "LooperRegistry.h"
+#include "ScopedLock.h"
 
 using tbx::HandlerRegistry;
 
@@ -18,9 +19,9 @@ BHandler::~BHandler()
     // A looper detaches itself (and its other handlers) in its own
     // destructor; a plain handler still attached leaves its looper here.
     if (fLooper != nullptr && fLooper != this && LockLooper()) {
-        BLooper* looper = fLooper;
-        looper->RemoveHandler(this);
-        looper->Unlock();
+        // Held by the looper itself: RemoveHandler clears fLooper.
+        ScopedLock hold(fLooper, std::adopt_lock);
+        fLooper->RemoveHandler(this);
     }
     HandlerRegistry::Default().Unregister(fToken);
 }

@@ -24,8 +24,8 @@ public:
     virtual void SetNextHandler(BHandler* handler);
     BHandler* NextHandler() const { return fNextHandler; }
 
-    bool LockLooper();
-    status_t LockLooperWithTimeout(bigtime_t timeout);
+    [[nodiscard]] bool LockLooper();
+    [[nodiscard]] status_t LockLooperWithTimeout(bigtime_t timeout);
     void UnlockLooper();
 
     int32 Token() const { return fToken; }

@@ -66,9 +66,10 @@ public:
     bool IsRunning() const;
 
     // Locking.
-    bool Lock();
+    // False when the looper is gone; the caller must not touch it then.
+    [[nodiscard]] bool Lock();
     void Unlock();
-    status_t LockWithTimeout(bigtime_t timeout);
+    [[nodiscard]] status_t LockWithTimeout(bigtime_t timeout);
     bool IsLocked() const;   // by the calling thread
     int32 CountLocks() const;
 
@@ -99,7 +100,7 @@ protected:
     // returns without it, to leave the handler at once. B_NOT_ALLOWED
     // outside the looper's running thread. While it waits, the message
     // whose handler called it does not keep WaitForAllIdle() waiting.
-    status_t DispatchPendingMessages(bigtime_t timeout);
+    [[nodiscard]] status_t DispatchPendingMessages(bigtime_t timeout);
 
 private:
     struct Impl;

@@ -14,10 +14,10 @@ namespace tbx {
 class LooperLock {
 public:
     // False when the looper is gone.
-    bool Lock();
+    [[nodiscard]] bool Lock();
     // B_OK, B_TIMED_OUT, or B_BAD_VALUE when the looper is gone. A negative
     // timeout or B_INFINITE_TIMEOUT waits for as long as it takes.
-    status_t LockWithTimeout(bigtime_t timeout);
+    [[nodiscard]] status_t LockWithTimeout(bigtime_t timeout);
     // For the looper's own thread: like Lock(), but gives up (false) as soon
     // as the looper is asked to quit, so that a thread quitting the looper
     // while holding the lock can wait for the loop to end.

@@ -674,7 +674,9 @@ status_t BMessage::Unflatten(BDataIO* stream)
         }
     }
     if (status != B_OK) {
-        Unflatten(nullptr, 0);
+        // Empties the message as every failed read does; the read's own
+        // error is the one to report.
+        (void)Unflatten(nullptr, 0);
         return status;
     }
     return Unflatten(buffer.data(), static_cast<ssize_t>(buffer.size()));

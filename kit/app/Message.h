@@ -121,12 +121,12 @@ public:
 
     // The byte form.
     ssize_t FlattenedSize() const;
-    status_t Flatten(char* buffer, ssize_t size) const;
-    status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
-    status_t Unflatten(const char* flatBuffer, ssize_t size);
+    [[nodiscard]] status_t Flatten(char* buffer, ssize_t size) const;
+    [[nodiscard]] status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
+    [[nodiscard]] status_t Unflatten(const char* flatBuffer, ssize_t size);
     // Reads to the end of the stream, but gives up after 64 MiB (the largest
     // flattened message) or as soon as the bytes cannot be a message.
-    status_t Unflatten(BDataIO* stream);
+    [[nodiscard]] status_t Unflatten(BDataIO* stream);
 
     // Delivery. A message that was delivered knows who sent it and how.
     bool IsSourceWaiting() const;   // a synchronous sender waits for the reply

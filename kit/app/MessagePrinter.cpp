@@ -127,7 +127,8 @@ std::string MessagePrinter::ValueText(type_code type, const char* data, size_t s
             return "string(" + Quoted(data, size) + ")";
         case B_REF_TYPE: {
             entry_ref ref;
-            DecodeRef(data, size, &ref);
+            if (DecodeRef(data, size, &ref) != B_OK)
+                return "entry_ref(damaged, " + std::to_string(size) + " bytes)";
             return "entry_ref(" + Quoted(ref.directory.data(), ref.directory.size()) + ", "
                 + Quoted(ref.name.data(), ref.name.size()) + ")";
         }

@@ -15,16 +15,16 @@ public:
     MessageReader(const char* data, size_t size);
 
     // The whole input must be one flattened message, header included.
-    status_t Read(uint32* what, MessageBody* body);
+    [[nodiscard]] status_t Read(uint32* what, MessageBody* body);
     // Checks the header alone: lets a stream reader give up early.
-    static status_t CheckHeader(const char* data, size_t size);
+    [[nodiscard]] static status_t CheckHeader(const char* data, size_t size);
 
 private:
-    status_t ReadBody(uint32* what, MessageBody* body, int32 depth);
-    status_t ReadField(MessageBody* body, int32 depth);
-    status_t ReadFixedValues(MessageField* field, uint32 count);
-    status_t ReadVariableValues(MessageField* field, uint32 count, int32 depth);
-    status_t ReadMessageValue(MessageField* field, size_t length, int32 depth);
+    [[nodiscard]] status_t ReadBody(uint32* what, MessageBody* body, int32 depth);
+    [[nodiscard]] status_t ReadField(MessageBody* body, int32 depth);
+    [[nodiscard]] status_t ReadFixedValues(MessageField* field, uint32 count);
+    [[nodiscard]] status_t ReadVariableValues(MessageField* field, uint32 count, int32 depth);
+    [[nodiscard]] status_t ReadMessageValue(MessageField* field, size_t length, int32 depth);
 
     size_t Remaining() const { return static_cast<size_t>(fEnd - fPosition); }
     bool Take(size_t size, const char** data);

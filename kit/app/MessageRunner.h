@@ -27,7 +27,7 @@ public:
 
     // B_BAD_VALUE for a missing message, an interval not above 0 or a count
     // of 0; B_BAD_PORT_ID for a target that cannot be reached.
-    status_t InitCheck() const { return fStatus; }
+    [[nodiscard]] status_t InitCheck() const { return fStatus; }
 
     // A new interval starts a new schedule: the next message comes one new
     // interval from now.
@@ -36,7 +36,7 @@ public:
     // that had sent all of its messages starts again, one interval from now.
     status_t SetCount(int32 count);
     // The interval and the number of messages still to send.
-    status_t GetInfo(bigtime_t* interval, int32* count) const;
+    [[nodiscard]] status_t GetInfo(bigtime_t* interval, int32* count) const;
 
 private:
     void Start(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,

@@ -35,7 +35,7 @@ public:
     void Remove(int32 id);
     status_t SetInterval(int32 id, bigtime_t interval);
     status_t SetCount(int32 id, int32 count);
-    status_t GetInfo(int32 id, bigtime_t* interval, int32* count) const;
+    [[nodiscard]] status_t GetInfo(int32 id, bigtime_t* interval, int32* count) const;
 
     // In the loop of `port`'s looper, without the port's lock: posts what
     // its runners have due and gives the port its next deadline.

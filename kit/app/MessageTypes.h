@@ -28,13 +28,13 @@ bool IsProcessLocal(type_code type);
 
 // Checks one value in its stored form: a bool is 0 or 1; a string has no NUL
 // byte (it is stored without its terminator); a ref is an encoded ref.
-status_t CheckValue(type_code type, const char* data, size_t size);
+[[nodiscard]] status_t CheckValue(type_code type, const char* data, size_t size);
 
 // The stored form of an entry_ref: the directory and the leaf name, each as
 // a little-endian 32-bit length and its bytes. Neither holds a NUL; the leaf
 // is empty (an unset ref) or a valid leaf name.
-status_t EncodeRef(const entry_ref& ref, std::string* encoded);
-status_t DecodeRef(const char* data, size_t size, entry_ref* ref);
+[[nodiscard]] status_t EncodeRef(const entry_ref& ref, std::string* encoded);
+[[nodiscard]] status_t DecodeRef(const char* data, size_t size, entry_ref* ref);
 
 bool HasNul(std::string_view bytes);
 

@@ -12,7 +12,7 @@ class MessageWriter {
 public:
     // The size of the flattened form, header included; B_BAD_VALUE when the
     // message nests deeper or grows larger than the form allows.
-    static status_t ComputeSize(const MessageBody& body, size_t* size);
+    [[nodiscard]] static status_t ComputeSize(const MessageBody& body, size_t* size);
     // Fills exactly ComputeSize() bytes.
     static void Write(uint32 what, const MessageBody& body, char* buffer, size_t size);
 

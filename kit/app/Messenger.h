@@ -28,8 +28,8 @@ public:
     bool IsValid() const;
     bool IsTargetLocal() const { return true; }
     BHandler* Target(BLooper** looper) const;   // only meaningful while the looper is locked
-    bool LockTarget() const;
-    status_t LockTargetWithTimeout(bigtime_t timeout) const;
+    [[nodiscard]] bool LockTarget() const;
+    [[nodiscard]] status_t LockTargetWithTimeout(bigtime_t timeout) const;
 
     // Posts a copy of the message. The reply, if any, goes to replyTo (or to
     // the application when none is given).
@@ -39,8 +39,8 @@ public:
     status_t SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout = -1) const;
     // Waits for the reply. A target that deletes the message unanswered sends
     // B_NO_REPLY_MESSAGE; a target in the calling thread answers B_MESSAGE_TO_SELF.
-    status_t SendMessage(uint32 command, BMessage* reply) const;
-    status_t SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout = -1,
+    [[nodiscard]] status_t SendMessage(uint32 command, BMessage* reply) const;
+    [[nodiscard]] status_t SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout = -1,
         bigtime_t replyTimeout = -1) const;
 
     bool operator==(const BMessenger& other) const;

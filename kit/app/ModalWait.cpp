@@ -3,6 +3,7 @@
 #include "Handler.h"
 #include "Looper.h"
 #include "OS.h"
+#include "ScopedLock.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ status_t ModalWait::Wait()
 status_t ModalWait::WaitInLooper(BLooper* looper)
 {
     WakeHandler wake;
-    bool locked = looper->Lock();
-    looper->AddHandler(&wake);
-    if (locked)
-        looper->Unlock();
+    {
+        ScopedLock hold(looper);
+        looper->AddHandler(&wake);
+    }
     {
         std::lock_guard<std::mutex> hold(fMutex);
         fWake = BMessenger(&wake, looper);

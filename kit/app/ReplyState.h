@@ -19,7 +19,7 @@ public:
     bool Answer(std::unique_ptr<BMessage> reply);
     bool IsAnswered() const;
     // B_OK with the reply moved out, or B_TIMED_OUT.
-    status_t Wait(bigtime_t timeout, std::unique_ptr<BMessage>* reply);
+    [[nodiscard]] status_t Wait(bigtime_t timeout, std::unique_ptr<BMessage>* reply);
 
 private:
     mutable std::mutex fMutex;

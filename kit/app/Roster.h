@@ -34,10 +34,10 @@ public:
     // arguments, without waiting for it (it runs in a session of its own).
     // B_ENTRY_NOT_FOUND when no program is known for it; another error when
     // it could not be started.
-    status_t Launch(const char* signature,
+    [[nodiscard]] status_t Launch(const char* signature,
         const std::vector<std::string>& arguments = {}) const;
     // The command Launch would run (program first), without the arguments.
-    status_t FindApp(const char* signature, std::vector<std::string>* command) const;
+    [[nodiscard]] status_t FindApp(const char* signature, std::vector<std::string>* command) const;
     // Adds a document to the desktop's list of recently used documents
     // (recently-used.xbel in the user's data folder), as used by the
     // application with this signature (be_app's when null).

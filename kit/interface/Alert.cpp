@@ -158,8 +158,8 @@ int32 BAlert::Go()
 status_t BAlert::Go(BInvoker* invoker)
 {
     if (invoker == nullptr) {
-        Lock();
-        Quit();
+        if (Lock())
+            Quit();
         return B_BAD_VALUE;
     }
     if (Lock()) {

@@ -101,8 +101,9 @@ status_t DirectoryListing::Read(const std::string& path, BRefFilter* filter)
         item.isLink = entry.IsSymLink();
         BEntry target(&ref, true);
         item.isDirectory = target.IsDirectory();
-        if (!item.isDirectory)
-            target.GetSize(&item.size);
+        // A file whose size cannot be read is listed with size 0.
+        if (!item.isDirectory && target.GetSize(&item.size) != B_OK)
+            item.size = 0;
         if (Accept(filter, item, path))
             fItems.push_back(std::move(item));
     }

@@ -30,7 +30,7 @@ class DirectoryListing {
 public:
     // Reads `path` (absolute) anew. The filter, when given, decides for
     // every entry; it is not kept.
-    status_t Read(const std::string& path, BRefFilter* filter = nullptr);
+    [[nodiscard]] status_t Read(const std::string& path, BRefFilter* filter = nullptr);
 
     status_t Status() const { return fStatus; }
     const std::string& Path() const { return fPath; }

@@ -4,6 +4,7 @@
 #include "Entry.h"
 #include "FilePanelWindow.h"
 #include "Path.h"
+#include "TargetLock.h"
 
 namespace {
 
@@ -12,25 +13,17 @@ namespace {
 class PanelLock {
 public:
     explicit PanelLock(FilePanelWindow* window)
-        : fMessenger(window)
+        : fHold(lock_target(BMessenger(window))),
+          fWindow(fHold ? window : nullptr)
     {
-        if (fMessenger.LockTarget())
-            fWindow = window;
     }
-    ~PanelLock()
-    {
-        if (fWindow != nullptr)
-            fWindow->Unlock();
-    }
-    PanelLock(const PanelLock&) = delete;
-    PanelLock& operator=(const PanelLock&) = delete;
 
     FilePanelWindow* operator->() const { return fWindow; }
     explicit operator bool() const { return fWindow != nullptr; }
 
 private:
-    BMessenger fMessenger;
-    FilePanelWindow* fWindow = nullptr;
+    ScopedLock<BLooper> fHold;
+    FilePanelWindow* fWindow;
 };
 
 std::string DirectoryOf(const entry_ref* ref)

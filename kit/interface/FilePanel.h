@@ -85,12 +85,12 @@ public:
     void SetPanelDirectory(const BDirectory* directory);
     void SetPanelDirectory(const char* path);
     // B_ENTRY_NOT_FOUND for the root, which has no reference.
-    status_t GetPanelDirectory(entry_ref* ref) const;
+    [[nodiscard]] status_t GetPanelDirectory(entry_ref* ref) const;
     // Reads the folder again.
     void Refresh();
 
     // The selected entry (one at most), from the first on.
-    status_t GetNextSelectedRef(entry_ref* ref);
+    [[nodiscard]] status_t GetNextSelectedRef(entry_ref* ref);
     void Rewind();
 
 private:

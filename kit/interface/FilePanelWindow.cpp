@@ -245,7 +245,8 @@ void FilePanelWindow::GoTo(const std::string& path, const std::string& select)
 {
     BPath normal(path.c_str());
     fPath = normal.InitCheck() == B_OK ? normal.Path() : path;
-    fListing.Read(fPath, fFilter);
+    // A folder that cannot be read is shown empty, with its error (below).
+    (void)fListing.Read(fPath, fFilter);
     *fStamp = Stamp::Of(fPath);
 
     std::vector<bool> dimmed;

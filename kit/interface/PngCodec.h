@@ -19,14 +19,14 @@ namespace PngCodec {
 
 // B_BAD_DATA when the bytes are not a PNG picture; B_NO_MEMORY when the
 // picture is too large to decode.
-status_t Decode(const void* data, size_t size, RgbaImage* image);
+[[nodiscard]] status_t Decode(const void* data, size_t size, RgbaImage* image);
 // Encodes pixels laid out with bytesPerRow bytes a row.
-status_t Encode(const uint8* pixels, int32 width, int32 height, int32 bytesPerRow,
+[[nodiscard]] status_t Encode(const uint8* pixels, int32 width, int32 height, int32 bytesPerRow,
     std::vector<uint8>* png);
 // Writes the file atomically (a temporary next to it, then renamed), so a
 // failed write never leaves a truncated picture behind.
-status_t Save(const std::string& path, const uint8* pixels, int32 width, int32 height,
+[[nodiscard]] status_t Save(const std::string& path, const uint8* pixels, int32 width, int32 height,
     int32 bytesPerRow);
-status_t Load(const std::string& path, RgbaImage* image);
+[[nodiscard]] status_t Load(const std::string& path, RgbaImage* image);
 
 }   // namespace PngCodec

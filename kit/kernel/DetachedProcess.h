@@ -12,4 +12,4 @@
 // command[0] is the program's path (a name without a slash is not looked
 // up); the rest are its arguments, handed over as they are, never through
 // a shell.
-status_t start_detached_process(const std::vector<std::string>& command);
+[[nodiscard]] status_t start_detached_process(const std::vector<std::string>& command);

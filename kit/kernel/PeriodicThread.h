@@ -51,10 +51,10 @@ public:
     PeriodicThread& operator=(const PeriodicThread&) = delete;
 
     // B_BAD_VALUE for an interval that is not positive, or the spawn error.
-    status_t Start();
+    [[nodiscard]] status_t Start();
     void Stop();
     // B_BAD_VALUE (and no change) for an interval that is not positive.
-    status_t SetInterval(bigtime_t interval);
+    [[nodiscard]] status_t SetInterval(bigtime_t interval);
     bigtime_t Interval() const;
     bool IsRunning() const;
     // The running thread's id, or a negative value when there is none.

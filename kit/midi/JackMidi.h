@@ -23,7 +23,7 @@ public:
     void Refresh() override;
     void CatchUp() override;
     // B_OK once the link is taken on; see JackSession::Connect.
-    status_t Connect(const BMidiLocalProducer& producer, SystemConsumer& consumer) override;
+    [[nodiscard]] status_t Connect(const BMidiLocalProducer& producer, SystemConsumer& consumer) override;
     void Disconnect(const BMidiLocalProducer& producer, SystemConsumer& consumer) override;
     bool IsLinked(const BMidiLocalProducer& producer, const SystemConsumer& consumer) override;
     void Send(const BMidiLocalProducer& producer, const MidiMessage& message) override;

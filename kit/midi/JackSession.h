@@ -72,7 +72,7 @@ public:
     // there is no server, B_ERROR for a consumer that is gone, B_NO_MEMORY
     // when no more outputs can be made. A link the server then refuses, or
     // that later goes, stops counting as linked.
-    status_t Connect(const BMidiLocalProducer& producer, JackConsumer& consumer);
+    [[nodiscard]] status_t Connect(const BMidiLocalProducer& producer, JackConsumer& consumer);
     void Disconnect(const BMidiLocalProducer& producer, JackConsumer& consumer);
     // Linked, or the link is still being made.
     bool IsLinked(const BMidiLocalProducer& producer, const JackConsumer& consumer);

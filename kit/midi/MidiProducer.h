@@ -18,7 +18,7 @@ public:
     // B_BAD_VALUE for no consumer, B_ERROR for an invalid one, otherwise the
     // result of linking through the consumer's service. Connecting twice to
     // the same consumer keeps one connection and answers B_OK.
-    status_t Connect(BMidiConsumer* consumer);
+    [[nodiscard]] status_t Connect(BMidiConsumer* consumer);
     // B_ERROR when not connected to that consumer.
     status_t Disconnect(BMidiConsumer* consumer);
     bool IsConnected(BMidiConsumer* consumer) const;

@@ -23,7 +23,7 @@ public:
     // B_OK when the link is made, or, for a service that makes links on a
     // thread of its own, taken on; a link that then fails stops counting
     // in IsLinked.
-    virtual status_t Connect(const BMidiLocalProducer& producer, SystemConsumer& consumer) = 0;
+    [[nodiscard]] virtual status_t Connect(const BMidiLocalProducer& producer, SystemConsumer& consumer) = 0;
     virtual void Disconnect(const BMidiLocalProducer& producer, SystemConsumer& consumer) = 0;
     // Whether the link still exists on the service's side.
     virtual bool IsLinked(const BMidiLocalProducer& producer, const SystemConsumer& consumer) = 0;

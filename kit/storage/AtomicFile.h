@@ -40,7 +40,7 @@ using AtomicWriter = std::function<status_t(BPositionIO& output)>;
 // files.
 enum class AtomicStaging { Automatic, Named };
 
-status_t atomic_replace_file(const char* path, const AtomicWriter& writer);
-status_t atomic_replace_file(const char* path, const AtomicWriter& writer, AtomicStaging staging);
+[[nodiscard]] status_t atomic_replace_file(const char* path, const AtomicWriter& writer);
+[[nodiscard]] status_t atomic_replace_file(const char* path, const AtomicWriter& writer, AtomicStaging staging);
 // The same with a block of bytes as the new content.
-status_t atomic_replace_file(const char* path, const void* data, size_t size);
+[[nodiscard]] status_t atomic_replace_file(const char* path, const void* data, size_t size);

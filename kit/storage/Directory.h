@@ -34,12 +34,12 @@ public:
     status_t SetTo(const BDirectory* directory, const char* path);
     void Unset();
 
-    status_t GetEntry(BEntry* entry) const;
-    status_t GetPath(BPath* path) const;
+    [[nodiscard]] status_t GetEntry(BEntry* entry) const;
+    [[nodiscard]] status_t GetPath(BPath* path) const;
 
     // The next entry of the listing; B_ENTRY_NOT_FOUND after the last one.
-    status_t GetNextEntry(BEntry* entry, bool traverse = false);
-    status_t GetNextRef(entry_ref* ref);
+    [[nodiscard]] status_t GetNextEntry(BEntry* entry, bool traverse = false);
+    [[nodiscard]] status_t GetNextRef(entry_ref* ref);
     status_t Rewind();
     // The number of entries; does not disturb the listing. Negative on error.
     int32 CountEntries() const;
@@ -48,9 +48,9 @@ public:
 
     // Creates (or, unless failIfExists, truncates) a file and opens it
     // read-write into `file`, which may be null.
-    status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
+    [[nodiscard]] status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
     // Creates a directory and opens it into `directory`, which may be null.
-    status_t CreateDirectory(const char* path, BDirectory* directory);
+    [[nodiscard]] status_t CreateDirectory(const char* path, BDirectory* directory);
 
 private:
     status_t OpenListing();
@@ -63,4 +63,4 @@ private:
 
 // Creates the directory and every missing parent, like mkdir -p; B_OK when it
 // exists already. `mode` is reduced by the umask.
-status_t create_directory(const char* path, mode_t mode);
+[[nodiscard]] status_t create_directory(const char* path, mode_t mode);

@@ -257,7 +257,8 @@ status_t BEntry::Rename(const char* path, bool clobber)
         target.SetTo(path);
     } else {
         BPath parent;
-        BPath(fPath.c_str()).GetParent(&parent);
+        if (const status_t status = BPath(fPath.c_str()).GetParent(&parent); status != B_OK)
+            return status;
         target.SetTo(parent.Path(), path);
     }
     if (target.InitCheck() != B_OK)

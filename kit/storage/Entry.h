@@ -25,7 +25,7 @@ public:
     BEntry(const BDirectory* directory, const char* path, bool traverse = false);
     explicit BEntry(const entry_ref* ref, bool traverse = false);
 
-    status_t InitCheck() const { return fStatus; }
+    [[nodiscard]] status_t InitCheck() const { return fStatus; }
     status_t SetTo(const char* path, bool traverse = false);
     status_t SetTo(const BDirectory* directory, const char* path, bool traverse = false);
     status_t SetTo(const entry_ref* ref, bool traverse = false);
@@ -37,25 +37,25 @@ public:
     bool IsSymLink() const;
 
     // B_ENTRY_NOT_FOUND for the root, which has no reference.
-    status_t GetRef(entry_ref* ref) const;
-    status_t GetPath(BPath* path) const;
+    [[nodiscard]] status_t GetRef(entry_ref* ref) const;
+    [[nodiscard]] status_t GetPath(BPath* path) const;
     // The leaf name; nullptr when uninitialised, "" for the root.
     const char* Name() const;
     // Copies the leaf name into a buffer of B_FILE_NAME_LENGTH bytes.
-    status_t GetName(char* buffer) const;
+    [[nodiscard]] status_t GetName(char* buffer) const;
     // B_ENTRY_NOT_FOUND for the root.
-    status_t GetParent(BEntry* parent) const;
-    status_t GetParent(BDirectory* parent) const;
-    status_t GetSize(off_t* size) const;
-    status_t GetModificationTime(time_t* time) const;
+    [[nodiscard]] status_t GetParent(BEntry* parent) const;
+    [[nodiscard]] status_t GetParent(BDirectory* parent) const;
+    [[nodiscard]] status_t GetSize(off_t* size) const;
+    [[nodiscard]] status_t GetModificationTime(time_t* time) const;
 
     // Removes the file, link or empty directory; the entry then names a
     // location that does not exist.
-    status_t Remove();
+    [[nodiscard]] status_t Remove();
     // Moves the entry to `path`, taken relative to the entry's directory
     // when it is not absolute. Without clobber an existing target answers
     // B_FILE_EXISTS. On success the entry names the new location.
-    status_t Rename(const char* path, bool clobber = false);
+    [[nodiscard]] status_t Rename(const char* path, bool clobber = false);
 
     bool operator==(const BEntry& other) const;
     bool operator!=(const BEntry& other) const { return !(*this == other); }

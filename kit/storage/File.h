@@ -36,8 +36,8 @@ public:
     ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
     off_t Seek(off_t position, uint32 seekMode) override;
     off_t Position() const override;
-    status_t SetSize(off_t size) override;
-    status_t GetSize(off_t* size) const override;
+    [[nodiscard]] status_t SetSize(off_t size) override;
+    [[nodiscard]] status_t GetSize(off_t* size) const override;
 
 private:
     uint32 fMode = 0;

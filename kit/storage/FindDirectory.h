@@ -26,4 +26,4 @@ enum directory_which {
 
 // B_BAD_VALUE for an unknown directory or a null path, B_ENTRY_NOT_FOUND
 // when no home directory is known, or the error of creating it.
-status_t find_directory(directory_which which, BPath* path, bool create = false);
+[[nodiscard]] status_t find_directory(directory_which which, BPath* path, bool create = false);

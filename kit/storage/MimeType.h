@@ -20,7 +20,7 @@ public:
     // B_BAD_VALUE (and uninitialised) for a string that is not a valid type.
     status_t SetTo(const char* type);
     void Unset();
-    status_t InitCheck() const { return fStatus; }
+    [[nodiscard]] status_t InitCheck() const { return fStatus; }
 
     // The type as given; nullptr when uninitialised.
     const char* Type() const;
@@ -34,8 +34,8 @@ public:
     status_t SetShortDescription(const char*) { return B_OK; }
     status_t SetLongDescription(const char*) { return B_OK; }
     status_t SetPreferredApp(const char*) { return B_OK; }
-    status_t GetPreferredApp(char* signature) const;
-    status_t GetAppHint(entry_ref* ref) const;
+    [[nodiscard]] status_t GetPreferredApp(char* signature) const;
+    [[nodiscard]] status_t GetAppHint(entry_ref* ref) const;
 
 private:
     std::string fType;

@@ -29,7 +29,7 @@ public:
     BNode(const BNode&) = delete;
     BNode& operator=(const BNode&) = delete;
 
-    status_t InitCheck() const { return fStatus; }
+    [[nodiscard]] status_t InitCheck() const { return fStatus; }
     status_t SetTo(const char* path);
     status_t SetTo(const entry_ref* ref);
     status_t SetTo(const BEntry* entry);
@@ -47,7 +47,7 @@ public:
     virtual status_t RemoveAttr(const char* name);
 
     // Writes the node's data and metadata through to the device.
-    status_t Sync();
+    [[nodiscard]] status_t Sync();
 
 protected:
     // Opens `path` with the flags of open(2) and becomes that node; the

@@ -18,12 +18,12 @@ public:
     explicit BNodeInfo(BNode* node);   // not owned; must outlive this object
 
     status_t SetTo(BNode* node);
-    status_t InitCheck() const;
+    [[nodiscard]] status_t InitCheck() const;
 
     // Copies the type into a buffer of B_MIME_TYPE_LENGTH bytes.
-    status_t GetType(char* type) const;
+    [[nodiscard]] status_t GetType(char* type) const;
     // A null or empty type removes it; an invalid one answers B_BAD_VALUE.
-    status_t SetType(const char* type);
+    [[nodiscard]] status_t SetType(const char* type);
 
 private:
     BNode* fNode = nullptr;

@@ -27,7 +27,7 @@ public:
     explicit BPath(const entry_ref* ref);
     explicit BPath(const BEntry* entry);
 
-    status_t InitCheck() const { return fStatus; }
+    [[nodiscard]] status_t InitCheck() const { return fStatus; }
 
     // B_BAD_VALUE for a null or empty path or an absolute leaf;
     // B_NAME_TOO_LONG when a component or the whole path is too long.
@@ -38,15 +38,15 @@ public:
     void Unset();
 
     // Appends a relative path; B_NO_INIT on an uninitialised path.
-    status_t Append(const char* relativePath);
+    [[nodiscard]] status_t Append(const char* relativePath);
 
     const char* Path() const;
     // The last component; "" for the root.
     const char* Leaf() const;
     // B_ENTRY_NOT_FOUND for the root, B_NO_INIT when uninitialised.
-    status_t GetParent(BPath* parent) const;
+    [[nodiscard]] status_t GetParent(BPath* parent) const;
     // B_ENTRY_NOT_FOUND for the root.
-    status_t GetRef(entry_ref* ref) const;
+    [[nodiscard]] status_t GetRef(entry_ref* ref) const;
 
     bool operator==(const BPath& other) const;
     bool operator!=(const BPath& other) const { return !(*this == other); }

@@ -45,7 +45,7 @@ public:
     explicit BResources(const tbx_resource_table* table) : fTable(table) {}
 
     // B_NO_INIT without a table.
-    status_t InitCheck() const { return fTable != nullptr ? B_OK : B_NO_INIT; }
+    [[nodiscard]] status_t InitCheck() const { return fTable != nullptr ? B_OK : B_NO_INIT; }
     status_t SetTo(const tbx_resource_table* table);
 
     // The resource's bytes, or nullptr when there is none; `size` (may be
@@ -54,8 +54,8 @@ public:
     const void* LoadResource(type_code type, const char* name, size_t* size) const;
     // As LoadResource, answering B_ENTRY_NOT_FOUND (B_BAD_VALUE for a null
     // name) instead of a null pointer.
-    status_t FindResource(type_code type, int32 id, const void** data, size_t* size) const;
-    status_t FindResource(type_code type, const char* name, const void** data,
+    [[nodiscard]] status_t FindResource(type_code type, int32 id, const void** data, size_t* size) const;
+    [[nodiscard]] status_t FindResource(type_code type, const char* name, const void** data,
         size_t* size) const;
     bool HasResource(type_code type, int32 id) const;
     bool HasResource(type_code type, const char* name) const;

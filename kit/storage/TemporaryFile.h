@@ -31,7 +31,7 @@ public:
 
     // Opens the target's directory and creates the file in it; unnamed when
     // `allowUnnamed` and the file system offers it, else named.
-    status_t Create(const std::string& directory, const std::string& leaf, bool allowUnnamed);
+    [[nodiscard]] status_t Create(const std::string& directory, const std::string& leaf, bool allowUnnamed);
     int Descriptor() const { return fFile.Get(); }
     int DirectoryDescriptor() const { return fDirectory.Get(); }
     bool IsUnnamed() const { return fUnnamed; }
@@ -39,7 +39,7 @@ public:
     // Gives the written content the name `leaf` in the same directory,
     // replacing what had it in one step, then flushes the directory. The
     // content must have been flushed before.
-    status_t CommitAs(const std::string& leaf);
+    [[nodiscard]] status_t CommitAs(const std::string& leaf);
 
     // Removes the temporaries of `leaf` in `directory` that no living
     // process holds; best effort, failures leave a file where it is.

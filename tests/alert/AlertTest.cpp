@@ -4,6 +4,7 @@
 
 #include "AlertTestSupport.h"
 #include "AlertView.h"
+#include "BoundedWait.h"
 #include "Keys.h"
 #include "MessageRunner.h"
 
@@ -147,9 +148,7 @@ TEST(AlertTest, GoFromAWindowThreadKeepsThatWindowDrawing)
     ASSERT_EQ(runner->InitCheck(), B_OK);
 
     window->PostMessage(AskingWindow::kAsk);
-    bigtime_t deadline = system_time() + kPatience;
-    while (window->alert == nullptr && system_time() < deadline)
-        snooze(1000);
+    wait_until([&] { return window->alert != nullptr; }, kPatience);
     ASSERT_NE(window->alert.load(), nullptr);
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_EQ(window->askingThread.load(), window->Thread());
@@ -161,9 +160,7 @@ TEST(AlertTest, GoFromAWindowThreadKeepsThatWindowDrawing)
         return window->ticking->ticks >= ticksBefore + 2
             && desktop.PixelAt(window->ticking, BPoint(5, 5)) != before;
     };
-    deadline = system_time() + kPatience;
-    while (!advanced() && system_time() < deadline)
-        snooze(2000);
+    wait_until(advanced, kPatience);
     EXPECT_NE(desktop.PixelAt(window->ticking, BPoint(5, 5)), before)
         << "the window did not redraw while its thread waited in Go()";
     EXPECT_GT(window->ticking->ticks.load(), ticksBefore);
@@ -171,9 +168,7 @@ TEST(AlertTest, GoFromAWindowThreadKeepsThatWindowDrawing)
 
     BAlert* alert = window->alert;
     desktop.Click(alert->ButtonAt(0), Middle(alert->ButtonAt(0)));
-    deadline = system_time() + kPatience;
-    while (window->answer == -2 && system_time() < deadline)
-        snooze(1000);
+    wait_until([&] { return window->answer != -2; }, kPatience);
     EXPECT_EQ(window->answer.load(), 0);
     runner.reset();
 }
@@ -194,7 +189,7 @@ TEST(AlertTest, QuittingAWindowThatWaitsInGoClosesTheAlert)
     std::promise<void> quit;
     std::future<void> quitDone = quit.get_future();
     std::thread quitter([window, &quit] {
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         window->Quit();
         quit.set_value();
     });
@@ -204,9 +199,7 @@ TEST(AlertTest, QuittingAWindowThatWaitsInGoClosesTheAlert)
     else
         quitter.join();
     ASSERT_TRUE(finished) << "quitting a window that waits in Go() deadlocked";
-    bigtime_t deadline = system_time() + kPatience;
-    while (alert.IsValid() && system_time() < deadline)
-        snooze(1000);
+    wait_until([&] { return !alert.IsValid(); }, kPatience);
     EXPECT_FALSE(alert.IsValid()) << "the alert outlived the question";
 }
 
@@ -281,11 +274,9 @@ TEST(AlertTest, GoWithAnInvokerReturnsAtOnceAndSendsTheChoice)
     EXPECT_EQ(target->count, 1);
     EXPECT_EQ(target->which, 1);
     EXPECT_EQ(target->tag, 77) << "the invoker's own fields are kept";
-    bigtime_t deadline = system_time() + kPatience;
-    while (alertMessenger.IsValid() && system_time() < deadline)
-        snooze(1000);
+    wait_until([&] { return !alertMessenger.IsValid(); }, kPatience);
     EXPECT_FALSE(alertMessenger.IsValid()) << "the alert quits after answering";
-    target->Lock();
+    EXPECT_TRUE(target->Lock());
     target->Quit();
 }
 
@@ -318,7 +309,7 @@ TEST(AlertTest, ButtonsLieLeftToRightAtTheBottomRightWithTheLastOneDefault)
         auto* alert = new BAlert("", "Text", c.labels[0], c.labels[1], c.labels[2], c.width,
             B_WARNING_ALERT);
         ASSERT_EQ(alert->CountButtons(), 3);
-        alert->Lock();
+        EXPECT_TRUE(alert->Lock());
         BRect bounds = alert->Bounds();
         BRect frames[3];
         float faces[3];
@@ -367,11 +358,11 @@ TEST(AlertTest, FewerButtonsStillEndWithTheDefault)
     EXPECT_EQ(one->CountButtons(), 1);
     EXPECT_TRUE(one->ButtonAt(0)->IsDefault());
     EXPECT_EQ(one->ButtonAt(1), nullptr);
-    one->Lock();
+    EXPECT_TRUE(one->Lock());
     one->Quit();
     auto* unnamed = new BAlert("", "text", nullptr);
     EXPECT_STREQ(unnamed->ButtonAt(0)->Label(), "OK");
-    unnamed->Lock();
+    EXPECT_TRUE(unnamed->Lock());
     unnamed->Quit();
 }
 
@@ -403,8 +394,8 @@ TEST(AlertTest, LongTextIsWrappedToTheAlertAndMakesItTaller)
         B_STOP_ALERT);
     auto* large = new BAlert("", longText.c_str(), "Oh...", nullptr, nullptr, B_WIDTH_AS_USUAL,
         B_STOP_ALERT);
-    small->Lock();
-    large->Lock();
+    EXPECT_TRUE(small->Lock());
+    EXPECT_TRUE(large->Lock());
     EXPECT_EQ(small->TextLines().size(), 1u);
     std::vector<std::string> lines = large->TextLines();
     EXPECT_GE(lines.size(), 3u);
@@ -437,16 +428,16 @@ TEST(AlertTest, AppearsCentredOnTheScreenOfTheActiveWindow)
     BRect frame = alert->Frame();
     EXPECT_NEAR((frame.left + frame.right) / 2, (1024 + 2303) / 2.0f, 1);
     EXPECT_NEAR((frame.top + frame.bottom) / 2, 1023 / 2.0f, 1);
-    alert->Lock();
+    EXPECT_TRUE(alert->Lock());
     alert->Quit();
 
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Quit();
     ASSERT_TRUE(desktop.WaitIdle());
     auto* alone = new BAlert("", "Centred?", "Oh...");
     frame = alone->Frame();
     EXPECT_NEAR((frame.left + frame.right) / 2, 1023 / 2.0f, 1) << "the main screen without a window";
-    alone->Lock();
+    EXPECT_TRUE(alone->Lock());
     alone->Quit();
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Alert.h"
+#include "BoundedWait.h"
 #include "Button.h"
 #include "Looper.h"
 #include "Messenger.h"
@@ -37,9 +38,7 @@ public:
         });
         // Go() shows the alert from the other thread: the test goes on once
         // it is on screen.
-        bigtime_t deadline = system_time() + kPatience;
-        while (!IsShown() && system_time() < deadline)
-            snooze(500);
+        wait_until([&] { return IsShown(); }, kPatience);
     }
     ~AsyncGo()
     {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "Looper.h"
 #include "ModalWait.h"
 #include "OS.h"
@@ -87,13 +88,11 @@ TEST(ModalWaitTest, ALooperDispatchesItsMessagesWhileItWaits)
     looper->Unlock();
 
     wait->Finish();
-    bigtime_t deadline = system_time() + kPatience;
-    while (looper->waiting && system_time() < deadline)
-        snooze(1000);
+    wait_until([&] { return !looper->waiting; }, kPatience);
     EXPECT_FALSE(looper->waiting);
     EXPECT_EQ(looper->status, B_OK);
     EXPECT_EQ(looper->locksAfter.load(), looper->locksBefore.load());
-    looper->Lock();
+    EXPECT_TRUE(looper->Lock());
     looper->Quit();
 }
 
@@ -109,7 +108,7 @@ TEST(ModalWaitTest, QuittingTheWaitingLooperFromAnotherThreadEndsTheWait)
     std::promise<void> quit;
     std::future<void> done = quit.get_future();
     std::thread quitter([looper, &quit] {
-        looper->Lock();
+        EXPECT_TRUE(looper->Lock());
         looper->Quit();
         quit.set_value();
     });

@@ -131,7 +131,7 @@ TEST_F(PrefsTest, ReadersNeverSeeAListHalfRewritten)
     std::atomic<int32> torn{0};
     std::thread reader([&] {
         while (!done.load()) {
-            prefs.Lock();
+            EXPECT_TRUE(prefs.Lock());
             int32 count = 0;
             type_code type = 0;
             prefs.GetInfo("recentfiles", &type, &count);
@@ -148,7 +148,7 @@ TEST_F(PrefsTest, ReadersNeverSeeAListHalfRewritten)
         }
     });
     for (int32 generation = 1; generation <= 2000; generation++) {
-        prefs.Lock();
+        EXPECT_TRUE(prefs.Lock());
         prefs.RemoveName("recentfiles");
         for (int32 i = 0; i < 6; i++)
             prefs.AddString("recentfiles", std::to_string(generation));

@@ -317,7 +317,7 @@ TestImage TestDesktop::ViewPixels(BView* view, BRect area, uint32 outside) const
     BWindow* owner = view->Window();
     TestImage whole = WindowPixels(owner);
     BPoint origin = ToScreen(view, area.LeftTop());
-    owner->Lock();
+    EXPECT_TRUE(owner->Lock());
     origin -= owner->Frame().LeftTop();
     owner->Unlock();
     TestImage image;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <Message.h>
+#include <ScopedLock.h>
 
 #include "MessageCodes.h"
 #include "PatternRow.h"
@@ -37,19 +38,11 @@ private:
 // Holds the song's lock for a scope, as every thread but the song's must.
 class SongLocker {
 public:
-    explicit SongLocker(Song& song) : fSong(song), fLocked(song.Lock()) {}
-    ~SongLocker()
-    {
-        if (fLocked)
-            fSong.Unlock();
-    }
-    SongLocker(const SongLocker&) = delete;
-    SongLocker& operator=(const SongLocker&) = delete;
-    bool IsLocked() const { return fLocked; }
+    explicit SongLocker(Song& song) : fHold(song) {}
+    bool IsLocked() const { return fHold.IsLocked(); }
 
 private:
-    Song& fSong;
-    bool fLocked;
+    ScopedLock<Song> fHold;
 };
 
 // A full row record (code kMsgNewRow) with the given key and velocity and

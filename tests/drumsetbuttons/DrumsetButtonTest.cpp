@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "Bitmap.h"
+#include "BoundedWait.h"
 #include "DrumsetTestSupport.h"
 #include "Keys.h"
 #include "OS.h"
@@ -277,8 +278,7 @@ TEST_F(DrumsetButtonTest, AReleaseBeforeTheMomentEndsTheTimer)
     EXPECT_FALSE(desktop.IsDragging());
     // Pressed again before the first press's moment is over: the drag may
     // only come a whole moment after this second press.
-    while (system_time() < firstPress + DrumsetButton::kHoldDelay / 2)
-        snooze(5000);
+    ASSERT_TRUE(wait_until([&] { return system_time() >= firstPress + DrumsetButton::kHoldDelay / 2; }));
     bigtime_t secondPress = system_time();
     Press(button);
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return desktop.IsDragging(); }));
@@ -307,8 +307,8 @@ TEST_F(DrumsetButtonTest, LeavingARowButtonDragsOnlyWithShift)
             desktop.MoveTo(button, BPoint(40, 8));   // back in: not pressed again
             desktop.MoveTo(button, BPoint(40, 40));
             // Outside when the moment is over: still no drag.
-            while (system_time() < pressed + DrumsetButton::kHoldDelay + 100000)
-                snooze(10000);
+            ASSERT_TRUE(wait_until(
+                [&] { return system_time() >= pressed + DrumsetButton::kHoldDelay + 100000; }));
             ASSERT_TRUE(desktop.WaitIdle());
             EXPECT_FALSE(desktop.IsDragging());
         }

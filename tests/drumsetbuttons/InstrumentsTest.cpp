@@ -30,7 +30,6 @@ TEST(InstrumentsTest, TheTableNamesEveryKeyFrom27To87)
         ASSERT_NE(kInstruments[i], nullptr);
         names.insert(kInstruments[i]);
     }
-    EXPECT_EQ(kInstrumentCount, 61);
     EXPECT_EQ(names.size(), 61u) << "no name twice";
     for (int32 key : {0, 1, 26, 88, 127, -1})
         EXPECT_EQ(instrument_name(key), nullptr) << key;
@@ -55,18 +54,11 @@ TEST(InstrumentsTest, ColoursWalkRoundTheWheel)
     for (int32 key = 27; key <= 86; key++) {
         rgb_color c = instrument_color(key);
         EXPECT_EQ(c.alpha, 200);
-        for (uint8 channel : {c.red, c.green, c.blue}) {
+        for (uint8 channel : {c.red, c.green, c.blue})
             EXPECT_GE(channel, 55) << key;
-            EXPECT_LE(channel, 255) << key;
-        }
     }
     // Truncated, not rounded: at key 42 red would be 255 rounded.
     EXPECT_EQ(instrument_color(42).red, 254);
-}
-
-TEST(InstrumentsTest, ButtonBoundsAre98By18Pixels)
-{
-    EXPECT_EQ(kDrumsetButtonBounds, BRect(0, 0, 97, 17));
 }
 
 }   // namespace

@@ -55,7 +55,7 @@ void DrumsetWindowTest::SetUp()
     };
     for (const auto& [name, value] : variables)
         environment.push_back(std::make_unique<ScopedEnvironment>(name, value));
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.MakeEmpty();
     gPrefs.Unlock();
     gMidiProducer = new MIDIProducer;
@@ -120,7 +120,7 @@ BWindow* DrumsetWindowTest::OpenOtherWindow()
 
 BView* DrumsetWindowTest::Button(DrumsetWindow* window, int32 key)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BView* button = window->FindView("main")->ChildAt(key - 27);
     window->Unlock();
     return button;
@@ -129,7 +129,7 @@ BView* DrumsetWindowTest::Button(DrumsetWindow* window, int32 key)
 BPoint DrumsetWindowTest::ButtonPosition(DrumsetWindow* window, int32 key)
 {
     BView* button = Button(window, key);
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BPoint where = button->Frame().LeftTop();
     window->Unlock();
     return where;
@@ -137,7 +137,7 @@ BPoint DrumsetWindowTest::ButtonPosition(DrumsetWindow* window, int32 key)
 
 BRect DrumsetWindowTest::Frame(BWindow* window)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BRect frame = window->Frame();
     window->Unlock();
     return frame;
@@ -145,7 +145,7 @@ BRect DrumsetWindowTest::Frame(BWindow* window)
 
 int32 DrumsetWindowTest::Rows(DrumsetWindow* window)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     int32 rows = window->Rows();
     window->Unlock();
     return rows;
@@ -153,7 +153,7 @@ int32 DrumsetWindowTest::Rows(DrumsetWindow* window)
 
 int32 DrumsetWindowTest::Columns(DrumsetWindow* window)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     int32 columns = window->Columns();
     window->Unlock();
     return columns;
@@ -161,7 +161,7 @@ int32 DrumsetWindowTest::Columns(DrumsetWindow* window)
 
 bool DrumsetWindowTest::IsHidden(BWindow* window)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     bool hidden = window->IsHidden();
     window->Unlock();
     return hidden;
@@ -169,7 +169,7 @@ bool DrumsetWindowTest::IsHidden(BWindow* window)
 
 void DrumsetWindowTest::ChooseFromMenu(DrumsetWindow* window, int32 title, int32 downs)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BMenuBar* bar = window->KeyMenuBar();
     BRect frame = bar->ItemAt(title)->Frame();
     BPoint center = bar->ConvertToScreen(BPoint(std::floor((frame.left + frame.right) / 2),

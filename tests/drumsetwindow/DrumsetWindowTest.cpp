@@ -103,7 +103,7 @@ TEST_F(DrumsetWindowTest, DefaultFrameOnA1024By768ScreenGivesSixRowsOfTen)
     EXPECT_EQ(ButtonPosition(window, 32), BPoint(5, 5 + 17 * 5));
     EXPECT_EQ(ButtonPosition(window, 33), BPoint(5 + 97, 5));
     EXPECT_EQ(ButtonPosition(window, 86), BPoint(5 + 97 * 9, 5 + 17 * 5));
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     float menuBottom = window->KeyMenuBar()->Frame().bottom;
     BRect mainFrame = window->FindView("main")->Frame();
     window->Unlock();
@@ -167,7 +167,7 @@ TEST_F(DrumsetWindowTest, TheFrameComesBackAfterARestart)
     BRect kept = Frame(window);
     ASSERT_EQ(Rows(window), 12);
     QuitWindow(window);
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     EXPECT_EQ(gPrefs.Save(), B_OK);
     gPrefs.MakeEmpty();
     gPrefs.Load();
@@ -223,7 +223,7 @@ TEST_F(DrumsetWindowTest, HelpWorkspacesAndAboutGoToTheApplication)
     EXPECT_EQ(help.GetInt32("helppage", -1), 1);
     BMessage work = app->log.Last(kMsgMoveToWorkspace);
     EXPECT_EQ(work.what, kMsgMoveToWorkspace);
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     int32 workspaces = static_cast<int32>(window->Workspaces());
     window->Unlock();
     EXPECT_EQ(work.GetInt32("workspaces", -1), workspaces);

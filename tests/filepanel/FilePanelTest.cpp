@@ -35,7 +35,7 @@ protected:
     {
         BMessenger target(recorder.Get());
         entry_ref start;
-        BPath(directory.c_str()).GetRef(&start);
+        EXPECT_EQ(BPath(directory.c_str()).GetRef(&start), B_OK);
         BMessage message(mode == B_OPEN_PANEL ? kOpenCode : kSaveCode);
         return std::make_unique<BFilePanel>(mode, &target, &start, flavors, false, &message,
             nullptr, true, true);
@@ -51,7 +51,7 @@ protected:
     entry_ref RefOf(const std::string& path)
     {
         entry_ref ref;
-        BPath(path.c_str()).GetRef(&ref);
+        EXPECT_EQ(BPath(path.c_str()).GetRef(&ref), B_OK);
         return ref;
     }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "DirectoryListView.h"
 #include "FilePanel.h"
 #include "FilePanelWindow.h"
@@ -71,7 +72,7 @@ public:
     RecorderGuard() : fRecorder(new Recorder) { fRecorder->Run(); }
     ~RecorderGuard()
     {
-        fRecorder->Lock();
+        EXPECT_TRUE(fRecorder->Lock());
         fRecorder->Quit();
     }
     Recorder* operator->() const { return fRecorder; }
@@ -118,7 +119,7 @@ template <typename Read>
 auto Locked(const BFilePanel& panel, Read read)
 {
     FilePanelWindow* window = PanelWindow(panel);
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     auto value = read(window);
     window->Unlock();
     return value;
@@ -197,13 +198,7 @@ inline void TypeText(TestDesktop& desktop, const std::string& text)
 template <typename Condition>
 bool WaitUntil(Condition condition)
 {
-    bigtime_t deadline = system_time() + kPatience;
-    while (!condition()) {
-        if (system_time() > deadline)
-            return false;
-        snooze(2000);
-    }
-    return true;
+    return wait_until(condition, kPatience);
 }
 
 }   // namespace filepanel_test

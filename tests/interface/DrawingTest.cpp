@@ -37,12 +37,12 @@ public:
     }
     ~WindowCanvas() override
     {
-        fWindow->Lock();
+        EXPECT_TRUE(fWindow->Lock());
         fWindow->Quit();
     }
     TestImage Draw(const std::function<void(BView*)>& drawing) override
     {
-        fWindow->Lock();
+        EXPECT_TRUE(fWindow->Lock());
         drawing(fView);
         fView->Sync();
         fWindow->Unlock();

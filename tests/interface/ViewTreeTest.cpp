@@ -264,7 +264,7 @@ TEST_F(ViewTreeTest, UnhandledMessagesClimbTheHandlerChain)
     window->PostMessage('test', child);
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_EQ(order, (std::vector<std::string>{"message child", "message parent"}));
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Quit();   // before `order` goes
 }
 

@@ -27,7 +27,7 @@ TEST(WindowBasics, ShownWindowShowsItsViewColour)
     ASSERT_EQ(pixels.height, 50);
     EXPECT_EQ(pixels.CountColor(make_color(255, 0, 0)), 20 * 10);
     EXPECT_EQ(desktop.PixelAt(view, BPoint(0, 0)), make_color(255, 0, 0));
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Quit();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BoundedWait.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Condition>
-bool eventually(Condition condition, bigtime_t bound = 5000000)
-{
-    bigtime_t end = system_time() + bound;
-    while (!condition()) {
-        if (system_time() > end)
-            return false;
-        snooze(1000);
-    }
-    return true;
-}
 
 struct Call {
     int64 index;
@@ -76,7 +66,7 @@ TEST(PeriodicThread, DeadlinesFollowTheStartWithoutDrift)
     bigtime_t before = system_time();
     ASSERT_EQ(thread.Start(), B_OK);
     bigtime_t after = system_time();
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= size_t(ticks); }));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= size_t(ticks); }));
     thread.Stop();
 
     std::vector<Call> calls = recorder.Calls();
@@ -102,7 +92,7 @@ TEST(PeriodicThread, MissedDeadlinesAreServedBackToBack)
     };
     PeriodicThread thread("catch up", kRaised, interval, recorder.Callback());
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 20; }));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= 20; }));
     thread.Stop();
 
     std::vector<Call> calls = recorder.Calls();
@@ -120,13 +110,14 @@ TEST(PeriodicThread, NewIntervalCountsFromTheLastDeadline)
     Recorder recorder;
     PeriodicThread* self = nullptr;
     recorder.work = [&](const PeriodicThread::Tick& tick) {
-        if (tick.index == 3)
-            self->SetInterval(25000);
+        if (tick.index == 3) {
+            EXPECT_EQ(self->SetInterval(25000), B_OK);
+        }
     };
     PeriodicThread thread("interval", kRaised, 10000, recorder.Callback());
     self = &thread;
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 6; }));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= 6; }));
     thread.Stop();
 
     std::vector<Call> calls = recorder.Calls();
@@ -146,7 +137,7 @@ TEST(PeriodicThread, ShorterIntervalDoesNotWaitForTheOldDeadline)
     ASSERT_EQ(thread.Start(), B_OK);
     bigtime_t after = system_time();
     ASSERT_EQ(thread.SetInterval(20000), B_OK);
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 2; }, 2000000));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= 2; }, 2000000));
     thread.Stop();
 
     std::vector<Call> calls = recorder.Calls();
@@ -182,7 +173,7 @@ TEST(PeriodicThread, StopLetsTheRunningCallbackFinish)
     };
     PeriodicThread thread("finish", kRaised, 1000, recorder.Callback());
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    ASSERT_TRUE(wait_until([&] { return entered.load(); }));
     thread.Stop();
     EXPECT_TRUE(finished.load());
     size_t count = recorder.Count();
@@ -205,7 +196,7 @@ TEST(PeriodicThread, StopFromTheCallbackEndsAfterThatCall)
     PeriodicThread thread("self stop", kRaised, 2000, recorder.Callback());
     self = &thread;
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return !thread.IsRunning(); }));
+    ASSERT_TRUE(wait_until([&] { return !thread.IsRunning(); }));
     thread.Stop();
     EXPECT_EQ(startInside.load(), B_NOT_ALLOWED);
     EXPECT_EQ(recorder.Count(), 3u);
@@ -214,19 +205,17 @@ TEST(PeriodicThread, StopFromTheCallbackEndsAfterThatCall)
 TEST(PeriodicThread, StopFromTheCallbackWhileAnotherThreadStops)
 {
     std::atomic<bool> entered{false};
-    std::atomic<bool> stopping{false};
     PeriodicThread* self = nullptr;
     PeriodicThread thread("both stop", kRaised, 1000, [&](const PeriodicThread::Tick&) {
         entered = true;
-        while (!stopping)
-            snooze(100);
-        snooze(5000);   // the other Stop() is now waiting for this thread
+        // Once the thread no longer runs, the other Stop() holds the control
+        // lock and is on its way to join this thread.
+        EXPECT_TRUE(wait_until([&] { return !self->IsRunning(); }));
         self->Stop();
     });
     self = &thread;
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return entered.load(); }));
-    stopping = true;
+    ASSERT_TRUE(wait_until([&] { return entered.load(); }));
     bigtime_t start = system_time();
     thread.Stop();
     EXPECT_LT(system_time() - start, 2000000);
@@ -237,7 +226,7 @@ TEST(PeriodicThread, RestartBeginsAFreshCount)
     Recorder recorder;
     PeriodicThread thread("restart", kRaised, 2000, recorder.Callback());
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 3; }));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= 3; }));
     bigtime_t restart = system_time();
     ASSERT_EQ(thread.Start(), B_OK);   // restarts while running
     auto restarted = [&] {
@@ -246,7 +235,7 @@ TEST(PeriodicThread, RestartBeginsAFreshCount)
                    [](const Call& call) { return call.index == 1; }) == 2
             && calls.back().index >= 2;
     };
-    ASSERT_TRUE(eventually(restarted));
+    ASSERT_TRUE(wait_until(restarted));
     thread.Stop();
 
     // The old run's calls, then the new run's from index 1, in one sequence.
@@ -269,19 +258,20 @@ TEST(PeriodicThread, AnIntervalBeyondTheClocksRangeNeverComesDue)
     Recorder recorder;
     PeriodicThread* self = nullptr;
     recorder.work = [&](const PeriodicThread::Tick& tick) {
-        if (tick.index == 1)
-            self->SetInterval(B_INFINITE_TIMEOUT);
+        if (tick.index == 1) {
+            EXPECT_EQ(self->SetInterval(B_INFINITE_TIMEOUT), B_OK);
+        }
     };
     PeriodicThread thread("far deadline", kRaised, 1000, recorder.Callback());
     self = &thread;
     ASSERT_EQ(thread.Start(), B_OK);
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 1; }));
-    EXPECT_FALSE(eventually([&] { return recorder.Count() > 1; }, 20000));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= 1; }));
+    EXPECT_FALSE(wait_until([&] { return recorder.Count() > 1; }, 20000));
     EXPECT_TRUE(thread.IsRunning());
 
     // A short interval again counts from the last deadline served.
     ASSERT_EQ(thread.SetInterval(1000), B_OK);
-    ASSERT_TRUE(eventually([&] { return recorder.Count() >= 3; }));
+    ASSERT_TRUE(wait_until([&] { return recorder.Count() >= 3; }));
     thread.Stop();
     std::vector<Call> calls = recorder.Calls();
     for (size_t n = 1; n < calls.size(); n++) {
@@ -293,7 +283,7 @@ TEST(PeriodicThread, AnIntervalBeyondTheClocksRangeNeverComesDue)
     Recorder idle;
     PeriodicThread never("never due", kRaised, B_INFINITE_TIMEOUT, idle.Callback());
     ASSERT_EQ(never.Start(), B_OK);
-    EXPECT_FALSE(eventually([&] { return idle.Count() > 0; }, 20000));
+    EXPECT_FALSE(wait_until([&] { return idle.Count() > 0; }, 20000));
     never.Stop();
     EXPECT_EQ(idle.Count(), 0u);
 }
@@ -327,7 +317,7 @@ TEST(PeriodicThread, RunsUnderItsNameAndStopsWhenDestroyed)
         Recorder recorder;
         PeriodicThread thread("Beat Ticker", kRaised, 10000000, recorder.Callback());
         ASSERT_EQ(thread.Start(), B_OK);
-        EXPECT_TRUE(eventually(visible));
+        EXPECT_TRUE(wait_until(visible));
     }
     EXPECT_FALSE(visible());
 }

@@ -14,21 +14,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "BoundedWait.h"
 
 namespace {
 
-// Polls until the condition holds or the bound passes.
-template <typename Condition>
-bool eventually(Condition condition, bigtime_t bound = 5000000)
-{
-    bigtime_t end = system_time() + bound;
-    while (!condition()) {
-        if (system_time() > end)
-            return false;
-        snooze(1000);
-    }
-    return true;
-}
 
 std::vector<std::string> thread_names_of_process()
 {
@@ -109,7 +98,7 @@ TEST(Thread, NameReachesTheSystemAndTheRegistry)
     GateGuard guard{gate, thread};
     ASSERT_GT(thread, 0);
     ASSERT_EQ(resume_thread(thread), B_OK);
-    ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+    ASSERT_TRUE(wait_until([&] { return gate.entered.load(); }));
 
     EXPECT_TRUE(process_has_thread_named("Beat Ticker"));
     EXPECT_EQ(find_thread("Beat Ticker"), thread);
@@ -129,7 +118,7 @@ TEST(Thread, LongUtf8NameIsCutAtACharacterBoundary)
     GateGuard guard{gate, thread};
     ASSERT_GT(thread, 0);
     resume_thread(thread);
-    ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+    ASSERT_TRUE(wait_until([&] { return gate.entered.load(); }));
     EXPECT_TRUE(process_has_thread_named(name.substr(0, 14)));
 }
 
@@ -158,7 +147,7 @@ TEST(Thread, RaisedPriorityIsGrantedAsFarAsPermitted)
     GateGuard guard{gate, thread};
     ASSERT_GT(thread, 0);
     resume_thread(thread);
-    ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+    ASSERT_TRUE(wait_until([&] { return gate.entered.load(); }));
     if (real_time_permitted())
         EXPECT_EQ(gate.policy.load(), SCHED_RR);
     else
@@ -216,7 +205,7 @@ TEST(Thread, ReturnValueSurvivesUntilWaitedFor)
     thread_id thread = spawn_thread(answer_data, "early", B_NORMAL_PRIORITY,
         reinterpret_cast<void*>(intptr_t(5)));
     resume_thread(thread);
-    ASSERT_TRUE(eventually([&] { return find_thread("early") == B_NAME_NOT_FOUND; }));
+    ASSERT_TRUE(wait_until([&] { return find_thread("early") == B_NAME_NOT_FOUND; }));
     status_t result = 0;
     ASSERT_EQ(wait_for_thread(thread, &result), B_OK);
     EXPECT_EQ(result, 5);

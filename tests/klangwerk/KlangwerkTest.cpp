@@ -17,12 +17,13 @@
 
 #include "App.h"
 #include "AudioRecorder.h"
+#include "BoundedWait.h"
 #include "DrumsetWindow.h"
 #include "KlangwerkProcess.h"
-#include "MIDIProducer.h"
 #include "MidiConsumer.h"
-#include "OS.h"
+#include "MIDIProducer.h"
 #include "OnsetDetector.h"
+#include "OS.h"
 #include "PrivateJack.h"
 #include "PrivateXvfb.h"
 #include "Roster.h"
@@ -71,14 +72,10 @@ int run_tool(const std::vector<std::string>& argv, const std::string& display)
     if (spawned != 0)
         return -1;
     int status = 0;
-    bigtime_t deadline = system_time() + 10000000;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (system_time() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        snooze(2000);
+    if (!wait_until([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 10000000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -146,7 +143,7 @@ TEST_F(KlangwerkOnJackTest, ADrumsetButtonPressIsHeard)
         kLinkBound));
     EXPECT_STREQ(gMidiProducer->Consumer()->Name(), "Klangwerk");
 
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BView* kick = window->FindView("main")->ChildAt(kBassDrum - 27);
     window->Unlock();
     bigtime_t pressed = system_time();

@@ -89,7 +89,7 @@ protected:
 
     SettingsWindow* Window() const
     {
-        app->Lock();
+        EXPECT_TRUE(app->Lock());
         SettingsWindow* window = app->Window();
         app->Unlock();
         return window;
@@ -99,7 +99,7 @@ protected:
     T* Find(const char* name)
     {
         SettingsWindow* window = Window();
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         T* view = dynamic_cast<T*>(window->FindView(name));
         window->Unlock();
         return view;
@@ -108,7 +108,7 @@ protected:
     std::string Label(const char* name)
     {
         auto* button = Find<BButton>(name);
-        Window()->Lock();
+        EXPECT_TRUE(Window()->Lock());
         std::string label = button->Label();
         Window()->Unlock();
         return label;

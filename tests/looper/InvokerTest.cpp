@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         fLooper = new RecordingLooper("invoked", fRecord);
-        fLooper->Lock();
+        EXPECT_TRUE(fLooper->Lock());
         fLooper->AddHandler(&fHandler);
         fLooper->Unlock();
         fLooper->Run();

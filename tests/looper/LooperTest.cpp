@@ -390,12 +390,12 @@ TEST(LooperTest, DeletedHandlerStopsReceiving)
     Record handlerRecord;
     LooperGuard looper(new RecordingLooper("deleted", looperRecord));
     auto handler = std::make_unique<RecordingHandler>("short", handlerRecord);
-    looper->Lock();
+    EXPECT_TRUE(looper->Lock());
     looper->AddHandler(handler.get());
     looper->Unlock();
     BMessenger messenger(handler.get());
     EXPECT_TRUE(messenger.IsValid());
-    looper->Lock();
+    EXPECT_TRUE(looper->Lock());
     handler.reset();   // leaves the looper on its way out
     EXPECT_EQ(looper->CountHandlers(), 1);
     looper->Unlock();
@@ -430,7 +430,7 @@ TEST(LooperTest, HandlerChainEndsInNotUnderstood)
     };
     Picky first("first", 'frst', firstRecord);
     Picky second("second", 'scnd', secondRecord);
-    looper->Lock();
+    EXPECT_TRUE(looper->Lock());
     looper->AddHandler(&first);
     looper->AddHandler(&second);
     first.SetNextHandler(&second);

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "BoundedWait.h"
 
 namespace looper_test {
 
@@ -162,18 +163,6 @@ public:
 private:
     T* fLooper;
 };
-
-// Polls a condition until it holds or the bound passes.
-inline bool wait_until(const std::function<bool()>& condition, bigtime_t timeout = kPatience)
-{
-    bigtime_t deadline = system_time() + timeout;
-    while (!condition()) {
-        if (system_time() > deadline)
-            return false;
-        snooze(200);
-    }
-    return true;
-}
 
 // The names the system shows for this process's threads.
 inline std::multiset<std::string> thread_names()

@@ -223,7 +223,7 @@ TEST(MessageRunnerQueueTest, RunnerWhoseTargetIsGoneStops)
     looper->Quit();
     int32 remaining = -1;
     ASSERT_TRUE(wait_until([&] {
-        runner.GetInfo(nullptr, &remaining);
+        EXPECT_EQ(runner.GetInfo(nullptr, &remaining), B_OK);
         return remaining == 0;
     }));
 }

@@ -19,7 +19,7 @@ TEST(MessengerTest, ConstructionChecksItsTarget)
     LooperGuard other(new RecordingLooper("other", record));
     RecordingHandler attached("attached", record);
     RecordingHandler loose("loose", record);
-    looper->Lock();
+    EXPECT_TRUE(looper->Lock());
     looper->AddHandler(&attached);
     looper->Unlock();
 
@@ -54,7 +54,7 @@ TEST(MessengerTest, TargetAndEquality)
     Record record;
     LooperGuard looper(new RecordingLooper("equal", record));
     RecordingHandler handler("handler", record);
-    looper->Lock();
+    EXPECT_TRUE(looper->Lock());
     looper->AddHandler(&handler);
     looper->Unlock();
 
@@ -158,12 +158,12 @@ TEST(MessengerTest, DetachedMessageCanBeAnsweredLaterOrDropped)
         status_t status = B_ERROR;
         std::thread sender([&] { status = messenger.SendMessage('keep', &reply); });
         ASSERT_TRUE(wait_until([&] {
-            looper->Lock();
+            EXPECT_TRUE(looper->Lock());
             bool kept = looper->kept != nullptr;
             looper->Unlock();
             return kept;
         }));
-        looper->Lock();
+        EXPECT_TRUE(looper->Lock());
         std::unique_ptr<BMessage> kept = std::move(looper->kept);
         looper->Unlock();
         EXPECT_TRUE(kept->IsSourceWaiting());
@@ -225,7 +225,7 @@ TEST(MessengerTest, AsynchronousRepliesReachTheNamedHandler)
     Record asked;
     LooperGuard asker(new RecordingLooper("asker", asked));
     RecordingHandler replyHandler("reply handler", asked);
-    asker->Lock();
+    EXPECT_TRUE(asker->Lock());
     asker->AddHandler(&replyHandler);
     asker->Unlock();
     target->Run();

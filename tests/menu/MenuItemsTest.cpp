@@ -207,7 +207,7 @@ TEST(MenuItems, InvokeAddsWhenSourceAndIndexAndAnswersWhyItCannot)
     EXPECT_EQ(sent.GetInt32("index", -1), 1);
     EXPECT_GT(sent.GetInt64("when", 0), 0);
     EXPECT_STREQ(sent.GetString("kept", ""), "yes");
-    target->Lock();
+    EXPECT_TRUE(target->Lock());
     target->Quit();
 }
 
@@ -223,7 +223,7 @@ TEST(MenuBarSize, FitsItsFontAndSpansItsWindow)
     EXPECT_EQ(bar->Bounds().bottom, metrics.barHeight - 1) << "sized before it is added";
     EXPECT_EQ(bar->Bounds().bottom, 19);
 
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->AddChild(bar);
     EXPECT_EQ(bar->Frame(), BRect(0, 0, 643, 19));
     EXPECT_EQ(window->KeyMenuBar(), bar);

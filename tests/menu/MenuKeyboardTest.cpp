@@ -258,7 +258,7 @@ TEST_F(MenuKeyboard, HoldingControlAloneLeavesAnOpenMenuOpen)
 TEST_F(MenuKeyboard, ItemsAddedAtRunTimeAnswerTheirShortcuts)
 {
     BMenu* recent = Item("Open...")->Submenu();
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     FillRecentMenu(recent, {"alpha", "beta", "gamma"}, fixture.application);
     fixture.window->Unlock();
     EXPECT_EQ(fixture.bar->FindItem("first"), nullptr);
@@ -269,7 +269,7 @@ TEST_F(MenuKeyboard, ItemsAddedAtRunTimeAnswerTheirShortcuts)
     EXPECT_EQ(sent.GetPointer("source", nullptr), fixture.bar->FindItem("gamma"));
     EXPECT_EQ(sent.GetInt32("index", -1), 2);
 
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     FillRecentMenu(recent, {"only"}, fixture.application);
     fixture.window->Unlock();
     fixture.application->log.Clear();
@@ -287,7 +287,7 @@ TEST_F(MenuKeyboard, RebuildingAnOpenSubmenuShowsTheNewItems)
     BMenu* recent = Item("Open...")->Submenu();
     BRect before = OpenMenuFrames()[1];
 
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     FillRecentMenu(recent, {"alpha", "beta", "a much longer name of a song"}, fixture.application);
     fixture.window->Unlock();
     ASSERT_TRUE(desktop.WaitIdle());
@@ -307,7 +307,7 @@ TEST_F(MenuKeyboard, RebuildingAnOpenSubmenuShowsTheNewItems)
     OpenFile();
     desktop.MoveTo(ItemCenter(Item("Open..."), 1));
     ASSERT_EQ(CountOpenMenus(), 2);
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     FillRecentMenu(recent, {}, fixture.application);
     fixture.window->Unlock();
     ASSERT_TRUE(desktop.WaitIdle());
@@ -318,7 +318,7 @@ TEST_F(MenuKeyboard, RebuildingAnOpenSubmenuShowsTheNewItems)
 
 TEST_F(MenuKeyboard, OnlyTheKeyMenuBarAnswersShortcuts)
 {
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     EXPECT_EQ(fixture.window->KeyMenuBar(), fixture.bar);
     auto* second = new BMenuBar(BRect(0, 60, 10000, 60), "second");
     auto* menu = new BMenu("Extra");
@@ -332,7 +332,7 @@ TEST_F(MenuKeyboard, OnlyTheKeyMenuBarAnswersShortcuts)
     desktop.PressKey(0x4d, kCtrl);
     EXPECT_EQ(Sent('Xtra'), 0);
 
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     fixture.window->SetKeyMenuBar(second);
     fixture.window->Unlock();
     desktop.PressKey(0x4d, kCtrl);

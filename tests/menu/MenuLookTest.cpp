@@ -101,7 +101,7 @@ TEST_F(MenuLook, AnOpenMenuIsAPictureOfItsItems)
 
 TEST_F(MenuLook, DisabledTitlesAreGreyAndDoNotOpen)
 {
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     fixture.bar->SubmenuAt(1)->SetEnabled(false);
     fixture.window->Unlock();
     desktop.PressKey(B_ESCAPE_KEY);

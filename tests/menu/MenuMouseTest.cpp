@@ -206,7 +206,7 @@ TEST_F(MenuMouse, HoveringAnItemWithASubmenuOpensItBesideTheMenu)
 TEST_F(MenuMouse, HeadingDiagonallyIntoASubmenuCrossesOtherItemsWithoutClosingIt)
 {
     BMenuItem* open = Item("Open...");
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     FillRecentMenu(open->Submenu(), {"one", "two", "three", "four"}, fixture.application);
     fixture.window->Unlock();
     desktop.Click(TitleCenter(fixture.bar, 0));
@@ -248,7 +248,7 @@ TEST_F(MenuMouse, AnItemRemovedWithItsOpenSubmenuClosesItAndTheMenuShowsWhatIsLe
     ASSERT_EQ(CountOpenMenus(), 2);
     BRect before = OpenMenuFrames()[0];
 
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     ASSERT_TRUE(fixture.bar->SubmenuAt(0)->RemoveItem(open));
     delete open;
     fixture.window->Unlock();
@@ -265,7 +265,7 @@ TEST_F(MenuMouse, ABarDeletedWithItsMenusOpenTakesThemAlong)
     desktop.Click(TitleCenter(fixture.bar, 0));
     desktop.MoveTo(ItemCenter(Item("Open..."), 1));
     ASSERT_EQ(CountOpenMenus(), 2);
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     fixture.window->RemoveChild(fixture.bar);
     delete fixture.bar;
     fixture.bar = nullptr;
@@ -302,7 +302,7 @@ TEST_F(MenuMouse, DraggingIntoASubmenuAndReleasingChoosesTheSubmenuItem)
 
 TEST_F(MenuMouse, MenusReachPastTheWindowsEdges)
 {
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     fixture.window->ResizeTo(60, 40);
     fixture.window->Unlock();
     ASSERT_TRUE(desktop.WaitIdle());
@@ -319,7 +319,7 @@ TEST_F(MenuMouse, MenusReachPastTheWindowsEdges)
 
 TEST_F(MenuMouse, AMenuNearTheScreensEdgeStaysOnTheScreen)
 {
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     fixture.window->MoveTo(990, 700);
     fixture.window->Unlock();
     ASSERT_TRUE(desktop.WaitIdle());
@@ -342,7 +342,7 @@ TEST_F(MenuMouse, AWindowThatQuitsWithItsMenusOpenTakesThemAlong)
     desktop.Click(TitleCenter(fixture.bar, 0));
     desktop.MoveTo(ItemCenter(Item("Open..."), 1));
     ASSERT_EQ(CountOpenMenus(), 2);
-    fixture.window->Lock();
+    EXPECT_TRUE(fixture.window->Lock());
     fixture.window->Quit();
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_EQ(CountOpenMenus(), 0);
@@ -362,7 +362,7 @@ TEST_F(MenuMouse, TheMenusCloseWhenTheWindowIsNoLongerActive)
     ASSERT_TRUE(desktop.WaitIdle());
     EXPECT_EQ(CountOpenMenus(), 0);
     EXPECT_FALSE(fixture.bar->IsTracking());
-    other->Lock();
+    EXPECT_TRUE(other->Lock());
     other->Quit();
 }
 

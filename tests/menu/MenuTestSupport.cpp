@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include <gtest/gtest.h>
+
 #include "DisplayServer.h"
 #include "Menu.h"
 #include "MenuWindow.h"
@@ -154,7 +156,7 @@ MenuFixtureWindow::~MenuFixtureWindow()
 
 BPoint TitleCenter(BMenuBar* bar, int32 index)
 {
-    bar->LockLooper();
+    EXPECT_TRUE(bar->LockLooper());
     BRect frame = bar->ItemAt(index)->Frame();
     BPoint center = bar->ConvertToScreen(BPoint(std::floor((frame.left + frame.right) / 2),
         std::floor((frame.top + frame.bottom) / 2)));

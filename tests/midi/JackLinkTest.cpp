@@ -22,6 +22,7 @@
 #include <MidiConsumer.h>
 #include <OS.h>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "JackMidiReceiver.h"
 #include "MIDIProducer.h"
@@ -163,13 +164,8 @@ protected:
 
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
     {
-        auto deadline = std::chrono::steady_clock::now() + bound;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return wait_until(condition,
+            std::chrono::duration_cast<std::chrono::microseconds>(bound).count());
     }
 
     TempDirectory fDirectory;

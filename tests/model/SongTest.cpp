@@ -105,3 +105,45 @@ TEST_F(SongTest, SetActiveNrOutsidePlaybackOnlySelects)
 }
 
 }  // namespace
+
+namespace {
+
+#ifndef NDEBUG
+// The locking contract is checked where assertions are compiled in: a song
+// operation or a pattern edit without the song's lock stops the program.
+struct UnlockedUse {
+    const char* name;
+    void (*use)(Song& song);
+};
+
+class SongLockCheckDeathTest : public ::testing::TestWithParam<UnlockedUse> {};
+
+TEST_P(SongLockCheckDeathTest, AUseWithoutTheSongsLockIsCaught)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestSong song;
+            GetParam().use(*song);
+        },
+        "lock");
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, SongLockCheckDeathTest,
+    ::testing::Values(UnlockedUse{"SetSpeed", [](Song& song) { song.SetSpeed(300); }},
+        UnlockedUse{"Stop", [](Song& song) { song.Stop(); }},
+        UnlockedUse{"SetPlayListEntry", [](Song& song) { song.SetPlayListEntry(0, 1); }},
+        UnlockedUse{"ClearActivePart", [](Song& song) { song.fPattern->ClearActivePart(); }},
+        UnlockedUse{"ItemAt", [](Song& song) { (void)song.fPattern->ItemAt(0); }}),
+    [](const ::testing::TestParamInfo<UnlockedUse>& info) { return std::string(info.param.name); });
+
+TEST(SongLockCheck, APatternOfNobodysNeedsNoLock)
+{
+    Pattern pattern;
+    EXPECT_EQ(pattern.AddPatternRow(MakeRowRecord(36, 100), -1), 0);
+    pattern.ClearActivePart();
+    EXPECT_NE(pattern.ItemAt(0), nullptr);
+}
+#endif
+
+}  // namespace

@@ -79,18 +79,18 @@ TEST_F(EditViewTest, PointerPositionsToSteps)
 
 TEST_F(EditViewTest, WiderWindowWiderCells)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("patternwindow_frame");
     gPrefs.AddRect("patternwindow_frame", BRect(10, 20, 810, 320));
     gPrefs.Unlock();
     auto* wide = new PatternWindow(BRect(0, 0, 643, 65));
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("patternwindow_frame");
     gPrefs.Unlock();
     wide->Show();
     wide->PostMessage(kMsgFullUpdate);
     ASSERT_TRUE(desktop.WaitIdle());
-    wide->Lock();
+    EXPECT_TRUE(wide->Lock());
     EditView* grid = wide->MainView()->RowAt(0)->StepGrid();
     EXPECT_EQ(grid->Bounds().right, 658);
     // s = 657 / 256: cells 10.27 pixels wide.
@@ -99,7 +99,7 @@ TEST_F(EditViewTest, WiderWindowWiderCells)
     EXPECT_EQ(grid->StepAt(14.3f), 4);
     EXPECT_EQ(grid->StepAt(700), 252);
     wide->Quit();
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("patternwindow_frame");
     gPrefs.Unlock();
 }

@@ -70,7 +70,7 @@ void PatternWindowTest::SetUp()
     paletteWindow->AddChild(palette);
     paletteWindow->Show();
     ASSERT_TRUE(desktop.WaitIdle());
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Activate();
     window->Unlock();
     ASSERT_TRUE(desktop.WaitIdle());

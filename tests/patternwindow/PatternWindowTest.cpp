@@ -324,24 +324,24 @@ TEST_F(PatternWindowTest, ClosingTheLastWindowOrWithShiftAsksToQuit)
 
 TEST_F(PatternWindowTest, StoredFrameGivesPositionAndWidth)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("patternwindow_frame");
     gPrefs.AddRect("patternwindow_frame", BRect(10, 20, 810, 320));
     gPrefs.Unlock();
     auto* wide = new PatternWindow(BRect(0, 0, 643, 65));
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("patternwindow_frame");
     gPrefs.Unlock();
     wide->Show();
     ASSERT_TRUE(desktop.WaitIdle());
-    wide->Lock();
+    EXPECT_TRUE(wide->Lock());
     const float mb = wide->KeyMenuBar()->Bounds().bottom;
     EXPECT_EQ(wide->Frame().LeftTop(), BPoint(10, 20));
     EXPECT_EQ(wide->Bounds(), BRect(0, 0, 800, 65 + mb));
     EXPECT_EQ(wide->MainView()->Bounds().right, 800);
     wide->Quit();
     // The window stored its frame on the way out.
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     BRect stored;
     EXPECT_EQ(gPrefs.FindRect("patternwindow_frame", &stored), B_OK);
     gPrefs.RemoveName("patternwindow_frame");

@@ -99,7 +99,7 @@ TEST_F(RowViewTest, SelectorsFollowTheMouse)
         auto* other = new PatternWindow(BRect(0, 0, 643, 65));
         other->Show();
         ASSERT_TRUE(desktop.WaitIdle());
-        other->Lock();
+        EXPECT_TRUE(other->Lock());
         int32 made = 0;
         for (int32 entry = 0; entry < 3; entry++)
             made += other->ToolBar()->Selector(entry) != nullptr;

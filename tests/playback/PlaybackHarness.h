@@ -169,7 +169,8 @@ public:
     {
         fConsumer->Register();
         gMidiProducer = new MIDIProducer;
-        gMidiProducer->Connect(fConsumer.get());
+        // Every test of the harness counts the notes this link carries.
+        EXPECT_EQ(gMidiProducer->Connect(fConsumer.get()), B_OK);
     }
     ~CapturedMidi()
     {

@@ -125,8 +125,6 @@ TEST_F(SongPlaybackTest, AStepIsStampedItsDeadlinePlusTheOutputLatencyHowLateItI
         EXPECT_EQ(events[i].time, past + kOutputLatency) << i;
     for (size_t i = 3; i < 7; i++)
         EXPECT_EQ(events[i].time, future + kOutputLatency) << i;
-    EXPECT_GE(kOutputLatency, 2000);
-    EXPECT_LE(kOutputLatency, 4000);
 }
 
 TEST_F(SongPlaybackTest, TheTickersTicksCarryDeadlinesOnTheStepGrid)

@@ -41,7 +41,7 @@ TEST_F(TickerTest, FirstIntervalIsTakenAtOnceLaterOnesWait)
 
 TEST_F(TickerTest, WithoutIntervalNoTicksFlow)
 {
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     EXPECT_FALSE(fTicker->IsTicking());
 }
 
@@ -50,7 +50,7 @@ TEST_F(TickerTest, TheNextTickAppliesOnlyTheLastPendingInterval)
     // An interval so long that the thread itself never ticks in this test:
     // every tick that arrives was posted here, or follows the new interval.
     fTicker->SetDelay(100000000);
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     ASSERT_TRUE(fTicker->IsTicking());
     fTicker->SetDelay(9000);
     fTicker->SetDelay(3000);
@@ -82,7 +82,7 @@ TEST_F(TickerTest, StartTakesAPendingIntervalAtOnce)
     fTicker->SetDelay(400000);
     fTicker->SetDelay(5000);
     const bigtime_t start = system_time();
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     EXPECT_EQ(fTicker->Delay(), 5000);
     EXPECT_EQ(fTicker->PendingDelay(), 0);
     ASSERT_TRUE(fRecorder->WaitForTicks(1, kPatience));
@@ -94,7 +94,7 @@ TEST_F(TickerTest, TicksComeOneIntervalApartAndNeverEarly)
     constexpr bigtime_t interval = 2000;
     fTicker->SetDelay(interval);
     const bigtime_t start = system_time();
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     ASSERT_TRUE(fRecorder->WaitForTicks(20, kPatience));
     const std::vector<bigtime_t> arrivals = fRecorder->Arrivals();
     for (size_t k = 0; k < 20; k++)
@@ -104,7 +104,7 @@ TEST_F(TickerTest, TicksComeOneIntervalApartAndNeverEarly)
 TEST_F(TickerTest, NoTickIsPostedAfterStopReturns)
 {
     fTicker->SetDelay(1000);
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     ASSERT_TRUE(fRecorder->WaitForTicks(5, kPatience));
     fTicker->Stop();
     EXPECT_FALSE(fTicker->IsTicking());
@@ -120,7 +120,7 @@ TEST_F(TickerTest, AnIntervalChangeLeavesTheStepUnderWayAlone)
     constexpr bigtime_t oldInterval = 4000;
     constexpr bigtime_t newInterval = 250000;
     fTicker->SetDelay(oldInterval);
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     ASSERT_TRUE(fRecorder->WaitForTicks(3, kPatience));
     // A tick counted here may already be past the ticker; the one that
     // applies the change is then the next.
@@ -146,11 +146,11 @@ TEST_F(TickerTest, StartAfterStopBeginsAFreshTimeBase)
 {
     constexpr bigtime_t interval = 30000;
     fTicker->SetDelay(interval);
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     ASSERT_TRUE(fRecorder->WaitForTicks(1, kPatience));
     fTicker->Stop();
     const bigtime_t restart = system_time();
-    fTicker->Start();
+    ASSERT_EQ(fTicker->Start(), B_OK);
     const size_t before = fRecorder->Count();
     ASSERT_TRUE(fRecorder->WaitForTicks(before + 1, kPatience));
     EXPECT_GE(fRecorder->Arrivals()[before], restart + interval);

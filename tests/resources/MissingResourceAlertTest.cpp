@@ -83,14 +83,14 @@ TEST(MissingResourceAlert, ShowsTheFatalAlertThenWritesTheLine)
     ASSERT_TRUE(console.IsCapturing());
 
     // A window's thread asks, as the controls do while they are built.
-    std::promise<BBitmap*> answer;
-    std::future<BBitmap*> answered = answer.get_future();
+    std::promise<std::unique_ptr<BBitmap>> answer;
+    std::future<std::unique_ptr<BBitmap>> answered = answer.get_future();
     std::thread windowThread(
         [&] { answer.set_value(App::FetchResourceBitmap("no_such_picture")); });
     // Also when the test fails half-way: the waiting thread is let go.
     struct Joiner {
         std::thread& thread;
-        std::future<BBitmap*>& answered;
+        std::future<std::unique_ptr<BBitmap>>& answered;
         ~Joiner()
         {
             if (answered.valid()

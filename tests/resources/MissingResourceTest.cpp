@@ -16,6 +16,7 @@
 
 #include "App.h"
 #include "Bitmap.h"
+#include "BoundedWait.h"
 #include "FatalErrorReporter.h"
 #include "Handler.h"
 #include "OS.h"
@@ -94,9 +95,7 @@ public:
             fApp.Run();
             fDone.set_value();
         });
-        bigtime_t deadline = system_time() + 5000000;
-        while (!fApp.IsRunning() && system_time() < deadline)
-            snooze(1000);
+        wait_until([&] { return fApp.IsRunning(); }, 5000000);
     }
 
     ~RunningApp()
@@ -115,7 +114,7 @@ public:
     {
         auto handler = std::make_unique<CallHandler>(std::move(work));
         std::future<void> done = handler->Done();
-        fApp.Lock();
+        EXPECT_TRUE(fApp.Lock());
         fApp.AddHandler(handler.get());
         fApp.Unlock();
         fApp.PostMessage('call', handler.get());
@@ -143,7 +142,7 @@ TEST(MissingResource, TellsTheUserTheNameAndGivesNoBitmap)
 {
     App app(App::kNoStartUp);
     RecordedReports reports;
-    BBitmap* bitmap = App::FetchResourceBitmap("no_such_picture");
+    std::unique_ptr<BBitmap> bitmap = App::FetchResourceBitmap("no_such_picture");
     EXPECT_EQ(bitmap, nullptr);
     ASSERT_EQ(reports.All().size(), 1u);
     const ReportSeen& report = reports.All()[0];
@@ -226,7 +225,7 @@ TEST(MissingResource, TheApplicationsThreadFetchesWhileHoldingItsLock)
     bool locked = false;
     ASSERT_TRUE(app.InAppThread([&] {
         locked = be_app->IsLocked();
-        bitmap.reset(App::FetchResourceBitmap("hgpattern"));
+        bitmap = App::FetchResourceBitmap("hgpattern");
     })) << "the fetch in the application's thread did not return";
     EXPECT_TRUE(locked);
     ASSERT_NE(bitmap, nullptr);

@@ -129,7 +129,7 @@ TEST(Desktop, SongFilesAreRecognisedByTheirContent)
     const std::string song = folders / "groove";
     auto* model = new Song;
     ASSERT_EQ(WriteSongFile(*model, song.c_str()), B_OK);
-    model->Lock();
+    EXPECT_TRUE(model->Lock());
     model->Quit();
     const std::string prefs = folders / "settings";
     {
@@ -137,7 +137,7 @@ TEST(Desktop, SongFilesAreRecognisedByTheirContent)
         other.AddString("currentsong", "");
         const ssize_t size = other.FlattenedSize();
         std::string bytes(static_cast<size_t>(size), '\0');
-        other.Flatten(bytes.data(), size);
+        ASSERT_EQ(other.Flatten(bytes.data(), size), B_OK);
         WriteFile(prefs, bytes);
     }
     ScopedEnvironment dirs("XDG_DATA_DIRS", folders / "system:/usr/share");

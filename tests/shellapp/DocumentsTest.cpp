@@ -19,17 +19,17 @@ namespace {
 void WriteSong(const std::string& path, int32 speed)
 {
     auto* song = new Song;
-    song->Lock();
+    EXPECT_TRUE(song->Lock());
     song->SetSpeed(speed);
     song->Unlock();
     ASSERT_EQ(WriteSongFile(*song, path.c_str()), B_OK);
-    song->Lock();
+    EXPECT_TRUE(song->Lock());
     song->Quit();
 }
 
 void SetRecentFiles(const std::vector<std::string>& paths)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("recentfiles");
     for (const std::string& path : paths)
         gPrefs.AddString("recentfiles", path.c_str());
@@ -39,7 +39,7 @@ void SetRecentFiles(const std::vector<std::string>& paths)
 std::vector<std::string> RecentFiles()
 {
     std::vector<std::string> paths;
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     const char* path = nullptr;
     for (int32 i = 0; gPrefs.FindString("recentfiles", i, &path) == B_OK; i++)
         paths.emplace_back(path);
@@ -50,7 +50,7 @@ std::vector<std::string> RecentFiles()
 // An edit: the song gets another speed and unsaved changes.
 void EditSong(int32 speed)
 {
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     gSong->SetSpeed(speed);
     gSong->fModified = true;
     gSong->Unlock();
@@ -58,7 +58,7 @@ void EditSong(int32 speed)
 
 std::string PanelButton(FilePanelWindow* panel)
 {
-    panel->Lock();
+    EXPECT_TRUE(panel->Lock());
     const std::string label = panel->DefaultButton()->Label();
     panel->Unlock();
     return label;
@@ -66,7 +66,7 @@ std::string PanelButton(FilePanelWindow* panel)
 
 std::string PanelFolder(FilePanelWindow* panel)
 {
-    panel->Lock();
+    EXPECT_TRUE(panel->Lock());
     const std::string path = panel->DirectoryPath();
     panel->Unlock();
     return path;
@@ -74,7 +74,7 @@ std::string PanelFolder(FilePanelWindow* panel)
 
 void GoTo(FilePanelWindow* panel, const std::string& folder)
 {
-    panel->Lock();
+    EXPECT_TRUE(panel->Lock());
     panel->GoTo(folder);
     panel->Unlock();
 }
@@ -157,7 +157,7 @@ TEST(Documents, UnsavedChangesAreAskedAboutBeforeEachWayOfGivingUpTheSong)
         const std::string recent = session.folders / "recent.tbx";
         WriteSong(recent, 99);
         SetRecentFiles({recent});
-        session.menus->Lock();
+        EXPECT_TRUE(session.menus->Lock());
         session.menus->Files()->UpdateRecentFiles();
         session.menus->Unlock();
         EditSong(150);
@@ -223,7 +223,7 @@ TEST(Documents, SaveWithAFileWritesItBeforeGivingUpTheSong)
     // The file holds the edit.
     auto* song = new Song;
     EXPECT_EQ(ReadSongFile(*song, path.c_str()), B_OK);
-    song->Lock();
+    EXPECT_TRUE(song->Lock());
     EXPECT_EQ(song->fSpeed, 140);
     song->Quit();
 }
@@ -258,7 +258,7 @@ TEST(Documents, SaveAndOpenThroughTheOnePanelThatKeepsItsFolder)
     session.Command(kKeyN);
     EXPECT_TRUE(WaitFor([] { return SongSpeed() == 111 && !SongModified(); }));
     EXPECT_TRUE(WaitFor([] { return TitleOf(FindWindow("Song")) == "Song"; }));
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     gSong->SetSpeed(60);
     gSong->Unlock();
     session.Command(kKeyO);
@@ -269,7 +269,7 @@ TEST(Documents, SaveAndOpenThroughTheOnePanelThatKeepsItsFolder)
     panel = WaitForPanel();
     EXPECT_EQ(PanelFolder(panel), folder);
     session.desktop.WaitIdle();
-    panel->Lock();
+    EXPECT_TRUE(panel->Lock());
     DirectoryListView* list = panel->List();
     const int32 row = list->IndexOf("groove");
     const BRect frame = list->RowFrame(row);
@@ -303,7 +303,7 @@ TEST(Documents, EveryFailureIsToldWithItsOwnTextAndChangesNothing)
         message.AddString("signature", "tamborix");
         const ssize_t size = message.FlattenedSize();
         std::string bytes(static_cast<size_t>(size), '\0');
-        message.Flatten(bytes.data(), size);
+        ASSERT_EQ(message.Flatten(bytes.data(), size), B_OK);
         WriteFile(other, bytes);
     }
     const std::string gone = session.folders / "vanished.tbx";
@@ -320,7 +320,7 @@ TEST(Documents, EveryFailureIsToldWithItsOwnTextAndChangesNothing)
     for (const Case& c : opens) {
         SCOPED_TRACE(c.path);
         SetRecentFiles({c.path});
-        session.menus->Lock();
+        EXPECT_TRUE(session.menus->Lock());
         session.menus->Files()->UpdateRecentFiles();
         session.menus->Unlock();
         session.Command(kKey1, B_SHIFT_KEY);
@@ -371,7 +371,7 @@ TEST(Documents, EveryFailureIsToldWithItsOwnTextAndChangesNothing)
     }
     chmod(locked.c_str(), 0755);
     EditSong(100);
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     gSong->fModified = false;
     gSong->Unlock();
 }
@@ -394,7 +394,7 @@ TEST(Documents, RecentFilesKeepTheNewestFirstEachOnce)
     session.desktop.WaitIdle();
 
     // Opening the current file again reloads it and changes nothing else.
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     gSong->SetSpeed(300);
     gSong->Unlock();
     App::Get()->PostMessage(kMsgOpenRecent0);

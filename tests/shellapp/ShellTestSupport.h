@@ -47,7 +47,7 @@ inline constexpr bigtime_t kPatience = 20000000;
 // The song's speed and unsaved-changes flag, read under its lock.
 inline int32 SongSpeed()
 {
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     const int32 speed = gSong->fSpeed;
     gSong->Unlock();
     return speed;
@@ -55,7 +55,7 @@ inline int32 SongSpeed()
 
 inline bool SongModified()
 {
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     const bool modified = gSong->fModified;
     gSong->Unlock();
     return modified;
@@ -110,7 +110,7 @@ public:
     ~UserFolders()
     {
         App::SetDocumentationFolder("");
-        gPrefs.Lock();
+        EXPECT_TRUE(gPrefs.Lock());
         gPrefs.MakeEmpty();
         gPrefs.Unlock();
     }
@@ -251,7 +251,7 @@ inline bool IsShown(BWindow* window)
 
 inline BRect FrameOf(BWindow* window)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     const BRect frame = window->Frame();
     window->Unlock();
     return frame;
@@ -259,7 +259,7 @@ inline BRect FrameOf(BWindow* window)
 
 inline std::string TitleOf(BWindow* window)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     const std::string title = window->Title();
     window->Unlock();
     return title;
@@ -278,7 +278,7 @@ inline BAlert* WaitForAlert(bigtime_t timeout = kPatience)
 
 inline std::string AlertText(BAlert* alert)
 {
-    alert->Lock();
+    EXPECT_TRUE(alert->Lock());
     const std::string text = alert->Text();
     alert->Unlock();
     return text;
@@ -287,7 +287,7 @@ inline std::string AlertText(BAlert* alert)
 inline std::vector<std::string> AlertButtons(BAlert* alert)
 {
     std::vector<std::string> labels;
-    alert->Lock();
+    EXPECT_TRUE(alert->Lock());
     for (int32 i = 0; i < alert->CountButtons(); i++)
         labels.emplace_back(alert->ButtonAt(i)->Label());
     alert->Unlock();
@@ -402,7 +402,7 @@ public:
             }
             for (int attempt = 0; attempt < 3 && !Quit(); attempt++) {
                 if (BAlert* alert = FindLooper<BAlert>()) {
-                    alert->Lock();
+                    EXPECT_TRUE(alert->Lock());
                     alert->Quit();
                 }
             }

@@ -17,17 +17,17 @@ namespace {
 void WriteSong(const std::string& path, int32 speed)
 {
     auto* song = new Song;
-    song->Lock();
+    EXPECT_TRUE(song->Lock());
     song->SetSpeed(speed);
     song->Unlock();
     ASSERT_EQ(WriteSongFile(*song, path.c_str()), B_OK);
-    song->Lock();
+    EXPECT_TRUE(song->Lock());
     song->Quit();
 }
 
 void Remember(const char* key, const std::string& value)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName(key);
     gPrefs.AddString(key, value.c_str());
     gPrefs.Unlock();
@@ -35,7 +35,7 @@ void Remember(const char* key, const std::string& value)
 
 std::string Remembered(const char* key, int32 index = 0)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     const char* value = nullptr;
     std::string result = gPrefs.FindString(key, index, &value) == B_OK ? value : "(none)";
     gPrefs.Unlock();
@@ -66,7 +66,7 @@ TEST(StartUp, FirstStartShowsTheWindowsInOrderAtTheirDefaultFramesAndQuitsCleanl
         EXPECT_EQ(TitleOf(song), "Song");
 
         EXPECT_EQ(reports.Texts(), std::vector<std::string>{kNoSynthesizer});
-        gSong->Lock();
+        EXPECT_TRUE(gSong->Lock());
         EXPECT_EQ(gSong->fSpeed, 200);
         EXPECT_FLOAT_EQ(gSong->fVolume, 1.0f);
         EXPECT_FALSE(gSong->fModified);
@@ -186,7 +186,7 @@ TEST(StartUp, SecondStartShowsAllWindowsOrOpensItsFirstDocument)
     ASSERT_TRUE(program.Started());
     for (const char* name : {"Pattern", "Song"}) {
         BWindow* window = FindWindow(name);
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         window->Hide();
         window->Unlock();
     }

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "AboutWindow.h"
+#include "Bitmap.h"
+#include "BoundedWait.h"
 #include "BrowserLauncher.h"
 #include "Button.h"
-#include "ShellTestSupport.h"
-#include "Bitmap.h"
 #include "Handler.h"
+#include "ShellTestSupport.h"
 #include "SongFile.h"
 
 using namespace shell_test;
@@ -63,13 +64,13 @@ struct ThreeWindows {
         }
         for (BWindow* window : {static_cast<BWindow*>(drumset), static_cast<BWindow*>(pattern),
                  static_cast<BWindow*>(song)}) {
-            window->Lock();
+            EXPECT_TRUE(window->Lock());
             window->Quit();
         }
     }
     void SetHidden(BWindow* window, bool hidden)
     {
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         if (hidden && !window->IsHidden())
             window->Hide();
         else if (!hidden && window->IsHidden())
@@ -82,7 +83,7 @@ struct ThreeWindows {
 std::vector<std::string> RecentLabels(MenuWindow* window)
 {
     std::vector<std::string> labels;
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BMenu* recent = window->Files()->FindItem("Open...")->Submenu();
     for (int32 i = 0; i < recent->CountItems(); i++)
         labels.emplace_back(recent->ItemAt(i)->Label());
@@ -92,7 +93,7 @@ std::vector<std::string> RecentLabels(MenuWindow* window)
 
 void SetRecentFiles(const std::vector<std::string>& paths)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("recentfiles");
     for (const std::string& path : paths)
         gPrefs.AddString("recentfiles", path.c_str());
@@ -105,14 +106,14 @@ TEST(Windows, ShowWindowFindsEachWindowByTheBeginningOfItsTitle)
 {
     ThreeWindows three;
     three.SetHidden(three.song, true);
-    three.song->Lock();
+    EXPECT_TRUE(three.song->Lock());
     three.song->Minimize(true);
     three.song->Unlock();
     three.SetHidden(three.drumset, true);
     three.app.ShowWindow(kSongWindowNumber);
     three.desktop.WaitIdle();
     EXPECT_TRUE(IsShown(three.song));
-    three.song->Lock();
+    EXPECT_TRUE(three.song->Lock());
     EXPECT_FALSE(three.song->IsMinimized());
     EXPECT_TRUE(three.song->IsActive());
     three.song->Unlock();
@@ -142,7 +143,7 @@ TEST(Windows, IsLastWindowCountsTheShownWindows)
     EXPECT_TRUE(three.app.IsLastWindow());
     // Asked from the last window's own thread, with its lock held.
     bool answer = false;
-    three.pattern->Lock();
+    EXPECT_TRUE(three.pattern->Lock());
     answer = three.app.IsLastWindow();
     three.pattern->Unlock();
     EXPECT_TRUE(answer);
@@ -178,7 +179,7 @@ TEST(Windows, VisibleFrameMovesAFrameOntoTheScreenOnEverySide)
 TEST(Windows, MakeWindowVisibleBringsAWindowBackFromOffScreen)
 {
     ThreeWindows three;
-    three.pattern->Lock();
+    EXPECT_TRUE(three.pattern->Lock());
     three.pattern->MoveTo(-400, 900);
     three.pattern->Unlock();
     three.app.MakeWindowVisible(three.pattern);
@@ -191,7 +192,7 @@ TEST(Windows, MoveAllToThisWorkspaceTakesTheWindowsWorkspaces)
     ThreeWindows three;
     auto* menus = new MenuWindow;
     menus->Show();
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     menus->SetWorkspaces(1u << 2);
     menus->Unlock();
     three.desktop.WaitIdle();
@@ -200,7 +201,7 @@ TEST(Windows, MoveAllToThisWorkspaceTakesTheWindowsWorkspaces)
     EXPECT_TRUE(WaitFor([&] {
         for (BWindow* window : {static_cast<BWindow*>(three.drumset), static_cast<BWindow*>(three.pattern),
                  static_cast<BWindow*>(three.song)}) {
-            window->Lock();
+            EXPECT_TRUE(window->Lock());
             const uint32 workspaces = window->Workspaces();
             window->Unlock();
             if (workspaces != 1u << 2)
@@ -211,10 +212,10 @@ TEST(Windows, MoveAllToThisWorkspaceTakesTheWindowsWorkspaces)
     // Without the field nothing happens.
     three.app.PostMessage(kMsgMoveToWorkspace);
     three.desktop.WaitIdle();
-    three.song->Lock();
+    EXPECT_TRUE(three.song->Lock());
     EXPECT_EQ(three.song->Workspaces(), 1u << 2);
     three.song->Unlock();
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     menus->Quit();
 }
 
@@ -232,7 +233,7 @@ TEST(Windows, TransportGoesToTheSongFirstThenToEveryWindowInOrder)
             EXPECT_EQ(window->log.Codes().front(), what);
         // The song acts on it in its own thread.
         const auto playing = [] {
-            gSong->Lock();
+            EXPECT_TRUE(gSong->Lock());
             const bool result = gSong->fPlaying;
             gSong->Unlock();
             return result;
@@ -269,13 +270,13 @@ TEST(Windows, RecentFileLabelsShortenToTheNameInTheCurrentSongsFolder)
         three.app.UpdateSongPath(BPath());
         three.app.UpdateSongPath(c.current[0] != '\0' ? BPath(c.current) : BPath());
         SetRecentFiles(c.stored);
-        menus->Lock();
+        EXPECT_TRUE(menus->Lock());
         menus->Files()->UpdateRecentFiles();
         menus->Unlock();
         EXPECT_EQ(RecentLabels(menus), c.labels);
     }
     // Each item opens its index, with Shift and its digit.
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     BMenu* recent = menus->Files()->FindItem("Open...")->Submenu();
     for (int32 i = 0; i < recent->CountItems(); i++) {
         uint32 modifiers = 0;
@@ -284,7 +285,7 @@ TEST(Windows, RecentFileLabelsShortenToTheNameInTheCurrentSongsFolder)
         EXPECT_EQ(recent->ItemAt(i)->Message()->what, kMsgOpenRecent0 + i);
     }
     menus->Unlock();
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     menus->Quit();
 }
 
@@ -295,11 +296,11 @@ TEST(Windows, CommandShiftTwoOpensTheSecondRecentFileAndCommandTwoShowsTheDrumse
     const std::string second = three.folders / "second.tbx";
     {
         auto* song = new Song;
-        song->Lock();
+        EXPECT_TRUE(song->Lock());
         song->SetSpeed(321);
         song->Unlock();
         ASSERT_EQ(WriteSongFile(*song, second.c_str()), B_OK);
-        song->Lock();
+        EXPECT_TRUE(song->Lock());
         song->Quit();
     }
     SetRecentFiles({three.folders / "first.tbx", second});
@@ -310,23 +311,23 @@ TEST(Windows, CommandShiftTwoOpensTheSecondRecentFileAndCommandTwoShowsTheDrumse
 
     three.desktop.PressKey(kKey2, B_COMMAND_KEY);
     EXPECT_TRUE(WaitFor([&] { return IsShown(three.drumset); }));
-    gSong->Lock();
+    EXPECT_TRUE(gSong->Lock());
     EXPECT_NE(gSong->fSpeed, 321);
     gSong->Unlock();
 
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     menus->Activate(true);
     menus->Unlock();
     three.desktop.WaitIdle();
     three.desktop.PressKey(kKey2, B_COMMAND_KEY | B_SHIFT_KEY);
     EXPECT_TRUE(WaitFor([&] {
-        gSong->Lock();
+        EXPECT_TRUE(gSong->Lock());
         const bool loaded = gSong->fSpeed == 321;
         gSong->Unlock();
         return loaded;
     }));
     EXPECT_EQ(TitleOf(three.song), "Song:  " + second);
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     menus->Quit();
 }
 
@@ -378,7 +379,7 @@ TEST(Windows, HelpOpensThePageOfEachWindowInTheDesktopsBrowser)
     three.desktop.PressKey(kKeyD, B_COMMAND_KEY);
     expected += "file://" + pages + "index.html\n";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(record) == expected; })) << ReadFile(record);
-    menus->Lock();
+    EXPECT_TRUE(menus->Lock());
     menus->Quit();
 }
 
@@ -442,7 +443,7 @@ TEST(Windows, AboutBoxIsOneFloatingWindowThatYeahHides)
     const BRect frame = FrameOf(about);
     EXPECT_EQ(frame.Width(), 299);
     EXPECT_EQ(frame.Height(), 189);
-    about->Lock();
+    EXPECT_TRUE(about->Lock());
     EXPECT_EQ(about->Look(), B_FLOATING_WINDOW_LOOK);
     BButton* yeah = dynamic_cast<BButton*>(about->FindView("yeah"));
     BView* view = about->FindView("about");
@@ -493,8 +494,8 @@ public:
             return;
         }
         inHandler = true;
-        while (!go.load())
-            snooze(1000);
+        // Bounded, so that a failed test does not leave the window stuck.
+        wait_until([&] { return go.load(); });
         std::unique_ptr<BBitmap> bitmap(App::FetchResourceBitmap("knob"));
         fetched = bitmap != nullptr;
     }
@@ -517,24 +518,23 @@ TEST(Windows, AWindowFetchesItsPicturesWhileTheApplicationWaitsForItsLock)
     status_t locked = B_ERROR;
     CallHandler handler([&] {
         window->PostMessage('ftch');
-        while (!window->inHandler.load())
-            snooze(1000);
+        EXPECT_TRUE(wait_until([&] { return window->inHandler.load(); }));
         window->go = true;
         // The window's thread holds its lock and fetches now.
         locked = window->LockWithTimeout(5000000);
         if (locked == B_OK)
             window->Unlock();
     });
-    three.app.Lock();
+    EXPECT_TRUE(three.app.Lock());
     three.app.AddHandler(&handler);
     three.app.Unlock();
     three.app.PostMessage('call', &handler);
     EXPECT_TRUE(WaitFor([&] { return window->fetched.load(); }));
     EXPECT_TRUE(WaitFor([&] { return locked == B_OK; }));
     three.desktop.WaitIdle();
-    three.app.Lock();
+    EXPECT_TRUE(three.app.Lock());
     three.app.RemoveHandler(&handler);
     three.app.Unlock();
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Quit();
 }

@@ -21,8 +21,9 @@
 #include <thread>
 
 #include "AppDefs.h"
-#include "AppSocket.h"
 #include "Application.h"
+#include "AppSocket.h"
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "Message.h"
 #include "MessageLog.h"
@@ -38,13 +39,7 @@ constexpr bigtime_t kBound = 20000000;
 
 bool wait_until(const std::function<bool()>& condition, bigtime_t timeout = kBound)
 {
-    const bigtime_t end = system_time() + timeout;
-    while (!condition()) {
-        if (system_time() > end)
-            return false;
-        snooze(2000);
-    }
-    return true;
+    return ::wait_until(condition, timeout);
 }
 
 std::string read_file(const std::string& path)
@@ -347,7 +342,7 @@ TEST_F(RosterTest, ListenerRefusesAnotherUsersMessages)
     std::vector<char> frame(sizeof(uint32) + message.FlattenedSize());
     const uint32 size = static_cast<uint32>(message.FlattenedSize());
     std::memcpy(frame.data(), &size, sizeof(size));
-    message.Flatten(frame.data() + sizeof(size), size);
+    EXPECT_EQ(message.Flatten(frame.data() + sizeof(size), size), B_OK);
 
     const pid_t pid = fork();
     if (pid == 0) {

@@ -83,11 +83,11 @@ TEST(RealRun, ProgramStartsOpensItsSongHandsOverASecondStartAndQuits)
     const std::string song = temp / "my beat.tbx";
     {
         auto* model = new Song;
-        model->Lock();
+        EXPECT_TRUE(model->Lock());
         model->SetSpeed(142);
         model->Unlock();
         ASSERT_EQ(WriteSongFile(*model, song.c_str()), B_OK);
-        model->Lock();
+        EXPECT_TRUE(model->Lock());
         model->Quit();
     }
 

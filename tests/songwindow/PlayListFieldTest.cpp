@@ -28,7 +28,7 @@ protected:
 
     void ActivateSongWindow()
     {
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         window->Activate();
         window->Unlock();
         EXPECT_TRUE(desktop.WaitIdle());
@@ -362,7 +362,7 @@ TEST_F(PlayListFieldTest, DragsWithoutAPatternNumberChangeNothing)
         BMessage drag(kMsgDragPattern);
         c.fill(drag);
         auto* source = new ForeignSource(BRect(250, 2, 280, 26), drag);
-        numbers->Lock();
+        EXPECT_TRUE(numbers->Lock());
         numbers->FindView("toolbar")->AddChild(source);
         numbers->Unlock();
         EXPECT_TRUE(desktop.WaitIdle());
@@ -373,7 +373,7 @@ TEST_F(PlayListFieldTest, DragsWithoutAPatternNumberChangeNothing)
         desktop.MoveTo(field, SlotCenter(0) + BPoint(1, 0));
         desktop.Release();
         EXPECT_EQ(SongState(), c.after);
-        numbers->Lock();
+        EXPECT_TRUE(numbers->Lock());
         source->RemoveSelf();
         delete source;
         numbers->Unlock();

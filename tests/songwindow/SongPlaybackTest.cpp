@@ -24,7 +24,7 @@ protected:
         SongWindowTest::SetUp();
         midi = std::make_unique<CapturedMidi>();
         MakeWindow();
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         window->Activate();
         window->Unlock();
         EXPECT_TRUE(desktop.WaitIdle());

@@ -59,7 +59,7 @@ class SongWindowSdlTest : public RealDisplayTest {};
 
 TEST_F(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("songwindow_frame");
     gPrefs.Unlock();
 
@@ -78,7 +78,7 @@ TEST_F(SongWindowSdlTest, PlaylistIsOnTheXScreenAndARealClickActivatesAnEntry)
     window->PostMessage(kMsgFullUpdate);
     ASSERT_TRUE(TestDesktop::WaitUntil([&] { return DisplayServer::Get().FramesPresented() > 0; }));
 
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     PlayListField* field = dynamic_cast<PlayListField*>(window->FindView("playlistfield"));
     BPoint slot3 = field->ConvertToScreen(PlayListField::SlotPosition(3));
     window->Unlock();

@@ -104,7 +104,7 @@ void NumberWindow::MessageReceived(BMessage* message)
 
 void SongWindowTest::SetUp()
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("songwindow_frame");
     gPrefs.Unlock();
     app = std::make_unique<RecordingApp>();
@@ -137,7 +137,7 @@ SongWindow* SongWindowTest::MakeWindow(BPoint leftTop)
     EXPECT_TRUE(desktop.WaitIdle());
     if (window == nullptr) {
         window = made;
-        made->Lock();
+        EXPECT_TRUE(made->Lock());
         field = dynamic_cast<PlayListField*>(made->FindView("playlistfield"));
         play = dynamic_cast<PlayButton*>(made->FindView("play"));
         speed = dynamic_cast<DisplayButton*>(made->FindView("speed"));

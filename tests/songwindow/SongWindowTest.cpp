@@ -34,7 +34,7 @@ protected:
     {
         SongWindowTest::SetUp();
         MakeWindow();
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         menuHeight = window->KeyMenuBar()->Bounds().bottom;
         window->Unlock();
     }
@@ -42,7 +42,7 @@ protected:
     BRect FrameOf(const char* name)
     {
         BRect frame;
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         if (BView* view = window->FindView(name))
             frame = view->Frame();
         window->Unlock();
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SongWindowLayoutTest, ViewsSitWhereTheWindowPutsThem)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     EXPECT_STREQ(window->Title(), "Song");
     EXPECT_EQ(window->Frame(), BRect(100, 100, 387, 221 + menuHeight));
     EXPECT_NE(window->Flags() & B_NOT_RESIZABLE, 0u);
@@ -237,7 +237,7 @@ protected:
     void SetUp() override
     {
         SongWindowLayoutTest::SetUp();
-        window->Lock();
+        EXPECT_TRUE(window->Lock());
         window->Activate();
         window->Unlock();
         EXPECT_TRUE(desktop.WaitIdle());
@@ -318,7 +318,7 @@ TEST_F(SongWindowLayoutTest, TransportBroadcastsTurnTheButtonAndTheTimer)
 
 TEST_F(SongWindowLayoutTest, MenuCommandsGoToTheApplicationWithTheWindowsData)
 {
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Activate();
     window->Unlock();
     EXPECT_TRUE(desktop.WaitIdle());
@@ -330,23 +330,23 @@ TEST_F(SongWindowLayoutTest, MenuCommandsGoToTheApplicationWithTheWindowsData)
     Post(kMsgMoveToWorkspace);
     std::vector<BMessage> work = AppMessages(kMsgMoveToWorkspace);
     ASSERT_EQ(work.size(), 1u);
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     EXPECT_EQ(uint32(work[0].GetInt32("workspaces", 0)), window->Workspaces());
     window->Unlock();
 
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("recentfiles");
     gPrefs.AddString("recentfiles", "/tmp/one.tbx");
     gPrefs.AddString("recentfiles", "/tmp/two.tbx");
     gPrefs.Unlock();
     Post(kMsgRecentFilesChanged);
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     BMenu* file = window->KeyMenuBar()->SubmenuAt(0);
     BMenuItem* open = file != nullptr ? file->FindItem("Open...") : nullptr;
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Submenu()->CountItems(), 2);
     window->Unlock();
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("recentfiles");
     gPrefs.Unlock();
 }
@@ -355,7 +355,7 @@ TEST_F(SongWindowLayoutTest, ClosingHidesUnlessItIsTheLastWindowOrShiftIsHeld)
 {
     ShowNumberWindow();
     auto hidden = [](BWindow* w) {
-        w->Lock();
+        EXPECT_TRUE(w->Lock());
         bool h = w->IsHidden();
         w->Unlock();
         return h;
@@ -364,10 +364,10 @@ TEST_F(SongWindowLayoutTest, ClosingHidesUnlessItIsTheLastWindowOrShiftIsHeld)
     EXPECT_TRUE(hidden(window));
     EXPECT_EQ(app->quitRequests.load(), 0);
 
-    window->Lock();
+    EXPECT_TRUE(window->Lock());
     window->Show();
     window->Unlock();
-    numbers->Lock();
+    EXPECT_TRUE(numbers->Lock());
     numbers->Hide();
     numbers->Unlock();
     EXPECT_TRUE(desktop.WaitIdle());
@@ -375,7 +375,7 @@ TEST_F(SongWindowLayoutTest, ClosingHidesUnlessItIsTheLastWindowOrShiftIsHeld)
     EXPECT_TRUE(TestDesktop::WaitUntil([&] { return app->quitRequests.load() == 1; }));
     EXPECT_FALSE(hidden(window)) << "the application said no";
 
-    numbers->Lock();
+    EXPECT_TRUE(numbers->Lock());
     numbers->Show();
     numbers->Unlock();
     EXPECT_TRUE(desktop.WaitIdle());
@@ -388,15 +388,15 @@ TEST_F(SongWindowLayoutTest, ClosingHidesUnlessItIsTheLastWindowOrShiftIsHeld)
 
 TEST_F(SongWindowLayoutTest, StoredFrameMovesButDoesNotResizeAndIsWrittenBack)
 {
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     gPrefs.AddRect("songwindow_frame", BRect(300, 200, 700, 600));
     gPrefs.Unlock();
     auto* moved = new SongWindow(BRect(10, 10, 297, 131));
     EXPECT_EQ(moved->Frame(), BRect(300, 200, 587, 321 + menuHeight));
     moved->MoveTo(320, 240);
-    moved->Lock();
+    EXPECT_TRUE(moved->Lock());
     moved->Quit();
-    gPrefs.Lock();
+    EXPECT_TRUE(gPrefs.Lock());
     BRect stored;
     EXPECT_EQ(gPrefs.FindRect("songwindow_frame", &stored), B_OK);
     EXPECT_EQ(gPrefs.FindRect("songwindow_frame", 1, &stored), B_BAD_INDEX) << "replaced, not added";
@@ -419,10 +419,10 @@ TEST_F(SongWindowLayoutTest, WindowNearTheScreensBottomMovesUpByTheMenuBar)
         auto* placed = new SongWindow(BRect(50, c.top, 337, c.top + 121));
         EXPECT_EQ(placed->Frame().top, c.expectedTop) << "built at " << c.top;
         EXPECT_EQ(placed->Frame().Height(), 121 + m);
-        placed->Lock();
+        EXPECT_TRUE(placed->Lock());
         placed->Quit();
         // It stored its frame, which the next one would take.
-        gPrefs.Lock();
+        EXPECT_TRUE(gPrefs.Lock());
         gPrefs.RemoveName("songwindow_frame");
         gPrefs.Unlock();
     }

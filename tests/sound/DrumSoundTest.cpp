@@ -16,6 +16,7 @@
 #include <OS.h>
 
 #include "AudioRecorder.h"
+#include "BoundedWait.h"
 #include "MIDIProducer.h"
 #include "OnsetDetector.h"
 #include "PrivateJack.h"
@@ -59,7 +60,6 @@ constexpr bigtime_t kStallSlack = 1'000;
 // (measured: several times).
 constexpr float kSnareBrightness = 2.0f;
 constexpr auto kLinkBound = 20s;
-constexpr auto kCheckInterval = 100ms;
 constexpr size_t kRecordingSeconds = 30;
 // After the last hit the recording goes on this long, so that nothing
 // sounds that should not.
@@ -125,13 +125,8 @@ protected:
 
     bool LinkWithin(std::chrono::milliseconds bound)
     {
-        auto deadline = std::chrono::steady_clock::now() + bound;
-        while (!FindKlangwerk(fProducer.get())) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(kCheckInterval);
-        }
-        return true;
+        return wait_until([&] { return FindKlangwerk(fProducer.get()); },
+            std::chrono::duration_cast<std::chrono::microseconds>(bound).count());
     }
 
     // A bass drum on every beat, a snare on beats 2 and 4 of each bar.
@@ -171,30 +166,21 @@ protected:
             fSong->PlayPattern();
         }
         const int32 end = kBeats * kStepsPerBeat;
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            {
-                SongLocker lock(*fSong);
-                if (fSong->fCursor >= end) {
-                    fSong->Stop();
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        return wait_until([&] {
+            SongLocker lock(*fSong);
+            if (fSong->fCursor < end)
+                return false;
+            fSong->Stop();
+            return true;
+        }, 20000000);
     }
 
     bool RecordUntil(bigtime_t time)
     {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return wait_until([&] {
             size_t recorded = fRecorder.RecordedSamples();
-            if (recorded > 0 && fRecorder.TimeOf(recorded - 1) >= time)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return recorded > 0 && fRecorder.TimeOf(recorded - 1) >= time;
+        }, 20000000);
     }
 
     // Declared so that they end in reverse: song, producer, recorder,

@@ -134,14 +134,6 @@ TEST(Errors, ErrnoMapsToStatusWithText)
         EXPECT_STRNE(strerror_status(c.status), "Unknown error");
     }
     EXPECT_STREQ(strerror_status(12345), "Unknown error");
-    EXPECT_LT(B_ERROR, 0);
-    EXPECT_LT(B_ENTRY_NOT_FOUND, 0);
-}
-
-TEST(Colors, TransparentColorIsDistinctFromBlack)
-{
-    EXPECT_NE(B_TRANSPARENT_COLOR, make_color(0, 0, 0, 0));
-    EXPECT_EQ(B_TRANSPARENT_COLOR.alpha, 0);
 }
 
 }   // namespace

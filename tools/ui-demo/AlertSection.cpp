@@ -15,6 +15,7 @@
 #include "Invoker.h"
 #include "MessageRunner.h"
 #include "ResultLine.h"
+#include "ScopedLock.h"
 #include "View.h"
 #include "Window.h"
 
@@ -164,9 +165,8 @@ BWindow* OpenAlertSection(BPoint leftTop)
     window->Show();
     window->StartClock();
     if (DisplayServer::Get().IsVirtual()) {
-        window->Lock();
-        window->AskLater(0);
-        window->Unlock();
+        if (ScopedLock hold(window); hold)
+            window->AskLater(0);
     }
     return window;
 }

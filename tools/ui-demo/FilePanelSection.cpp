@@ -14,6 +14,7 @@
 #include "FilePanel.h"
 #include "Path.h"
 #include "ResultLine.h"
+#include "ScopedLock.h"
 #include "View.h"
 #include "Window.h"
 
@@ -106,10 +107,10 @@ BWindow* OpenFilePanelSection(BPoint leftTop)
     window->Show();
     if (DisplayServer::Get().IsVirtual()) {
         // A folder with something in it, for the picture.
-        window->Lock();
-        window->ShowPanel(B_OPEN_PANEL);
-        window->Panel()->SetPanelDirectory("/usr/share");
-        window->Unlock();
+        if (ScopedLock hold(window); hold) {
+            window->ShowPanel(B_OPEN_PANEL);
+            window->Panel()->SetPanelDirectory("/usr/share");
+        }
     }
     return window;
 }

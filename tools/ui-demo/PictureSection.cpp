@@ -54,8 +54,7 @@ public:
         fFont = *be_plain_font;
         fFont.SetSize(10);
         for (const std::string& name : PictureNames())
-            fItems.push_back(SheetItem{name, std::unique_ptr<BBitmap>(
-                App::FetchResourceBitmap(name.c_str())), BPoint(), BPoint()});
+            fItems.push_back(SheetItem{name, App::FetchResourceBitmap(name.c_str()), BPoint(), BPoint()});
         ResizeTo(kSheetWidth - 1, LayOut() - 1);
     }
 

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Uses, SongLockCheckDeathTest,
         UnlockedUse{"SetPlayListEntry", [](Song& song) { song.SetPlayListEntry(0, 1); }},
         UnlockedUse{"ClearActivePart", [](Song& song) { song.fPattern->ClearActivePart(); }},
         UnlockedUse{"ItemAt", [](Song& song) { (void)song.fPattern->ItemAt(0); }}),
-    [](const ::testing::TestParamInfo<UnlockedUse>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnlockedUse>& test) { return std::string(test.param.name); });
 
 TEST(SongLockCheck, APatternOfNobodysNeedsNoLock)
 {

@@ -187,8 +187,8 @@ TEST_P(DensityPictureFilesTest, OpaqueToolbarPicturesBlendIntoTheToolbar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, DensityPictureFilesTest, ::testing::Values(2, 3),
-    [](const ::testing::TestParamInfo<int>& info) {
-        return "At" + std::to_string(info.param) + "x";
+    [](const ::testing::TestParamInfo<int>& test) {
+        return "At" + std::to_string(test.param) + "x";
     });
 
 }   // namespace

@@ -190,12 +190,12 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnAtTheScale,
     ::testing::Values(Drawn{"knob", 2}, Drawn{"knob", 3}, Drawn{"rubber", 2},
         Drawn{"rubber", 3}, Drawn{"note_on", 2}, Drawn{"cursor_pfeil", 2},
         Drawn{"cursor_pfeil", 3}, Drawn{"about:logo", 2}),
-    [](const ::testing::TestParamInfo<Drawn>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<Drawn>& test) {
+        std::string name = test.param.name;
         for (char& c : name)
             if (c == ':')
                 c = '_';
-        return name + "_" + std::to_string(info.param.scale) + "x";
+        return name + "_" + std::to_string(test.param.scale) + "x";
     });
 
 // The grip has one-bit alpha and is drawn without anti-aliasing: at every

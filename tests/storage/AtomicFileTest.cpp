@@ -84,7 +84,7 @@ TEST_F(AtomicFileTest, FailingWriterLeavesTheOldFileUntouched)
     EXPECT_EQ(ReadText(path), old);
     EXPECT_EQ(Names(), std::vector<std::string>{"song.tbx"});
 
-    EXPECT_THROW(atomic_replace_file(path.c_str(), [](BPositionIO& output) -> status_t {
+    EXPECT_THROW((void)atomic_replace_file(path.c_str(), [](BPositionIO& output) -> status_t {
         output.WriteExactly("partial", 7);
         throw std::runtime_error("writer failed");
     }), std::runtime_error);

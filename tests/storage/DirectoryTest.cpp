@@ -64,7 +64,7 @@ TEST_F(DirectoryTest, EntriesOfTheListingOpenTheirFiles)
         BFile file(&entry, B_READ_ONLY);
         ASSERT_EQ(file.InitCheck(), B_OK) << entry.Name();
         off_t size = 0;
-        file.GetSize(&size);
+        ASSERT_EQ(file.GetSize(&size), B_OK);
         std::string content(size_t(size), '\0');
         ASSERT_EQ(file.ReadExactly(content.data(), content.size()), B_OK);
         EXPECT_EQ(content, entry.Name());

@@ -99,7 +99,7 @@ TEST_F(EntryTest, ParentsLeadToTheRoot)
     BDirectory directory;
     ASSERT_EQ(BEntry(In("x").c_str()).GetParent(&directory), B_OK);
     BPath path;
-    directory.GetPath(&path);
+    ASSERT_EQ(directory.GetPath(&path), B_OK);
     EXPECT_EQ(std::string(path.Path()), Root());
 }
 

@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, OutputScaleTest,
     ::testing::Values(Compositor{PrivateWeston::Backend::kHeadless, 1},
         Compositor{PrivateWeston::Backend::kHeadless, 2}, Compositor{PrivateWeston::Backend::kOnXvfb, 2},
         Compositor{PrivateWeston::Backend::kHeadless, 3}),
-    [](const ::testing::TestParamInfo<Compositor>& info) {
-        return std::string(info.param.backend == PrivateWeston::Backend::kHeadless ? "Headless"
+    [](const ::testing::TestParamInfo<Compositor>& test) {
+        return std::string(test.param.backend == PrivateWeston::Backend::kHeadless ? "Headless"
                                                                                   : "OnXvfb")
-            + std::to_string(info.param.scale);
+            + std::to_string(test.param.scale);
     });
 
 // Stopping ends the compositor: its socket is gone.

@@ -119,8 +119,8 @@ TEST_P(WaylandScaleTest, AWindowShowsTheOutputsScale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WaylandScaleTest, ::testing::Values(1, 2, 3),
-    [](const ::testing::TestParamInfo<int>& info) {
-        return "Scale" + std::to_string(info.param);
+    [](const ::testing::TestParamInfo<int>& test) {
+        return "Scale" + std::to_string(test.param);
     });
 
 }   // namespace

@@ -137,24 +137,7 @@ TEST_P(DensityPictureFilesTest, BackgroundTilesWithoutSeam)
 {
     const Image* texture = Picture("hgpattern");
     ASSERT_NE(texture, nullptr);
-    auto difference = [](const uint8_t* a, const uint8_t* b) {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-    };
-    const int w = texture->width;
-    const int h = texture->height;
-    double inside = 0;
-    double acrossColumns = 0;
-    double acrossRows = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x + 1 < w; ++x)
-            inside += difference(texture->At(x, y), texture->At(x + 1, y));
-        acrossColumns += difference(texture->At(w - 1, y), texture->At(0, y));
-    }
-    for (int x = 0; x < w; ++x)
-        acrossRows += difference(texture->At(x, h - 1), texture->At(x, 0));
-    inside /= double(h) * (w - 1);
-    EXPECT_LE(acrossColumns / h, 1.5 * inside + 2);
-    EXPECT_LE(acrossRows / w, 1.5 * inside + 2);
+    ExpectTilesWithoutSeam(*texture);
 }
 
 // As at 1x: the strip is the same in every column, and the opaque toolbar

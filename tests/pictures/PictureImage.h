@@ -3,8 +3,10 @@
 // premultiplied) RGBA pixels, and the rule of the 5- and 6-bit levels.
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,31 @@ inline bool IsLevel(uint8_t value, int bits)
 {
     const int level = value >> (8 - bits);
     return value == ((level << (8 - bits)) | (level >> (2 * bits - 8)));
+}
+
+// A tiled texture: the step across its edges (last column to first, last
+// row to first) must look like any step inside it.
+inline void ExpectTilesWithoutSeam(const Image& image)
+{
+    const Image* texture = &image;
+    auto difference = [](const uint8_t* a, const uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    const int w = texture->width;
+    const int h = texture->height;
+    double inside = 0;
+    double acrossColumns = 0;
+    double acrossRows = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x + 1 < w; ++x)
+            inside += difference(texture->At(x, y), texture->At(x + 1, y));
+        acrossColumns += difference(texture->At(w - 1, y), texture->At(0, y));
+    }
+    for (int x = 0; x < w; ++x)
+        acrossRows += difference(texture->At(x, h - 1), texture->At(x, 0));
+    inside /= double(h) * (w - 1);
+    EXPECT_LE(acrossColumns / h, 1.5 * inside + 2);
+    EXPECT_LE(acrossRows / w, 1.5 * inside + 2);
 }
 
 }   // namespace picture_files

@@ -26,6 +26,10 @@ public:
     virtual void WindowFocusChanged(int32 id, bool focused) = 0;
     virtual void WindowMinimized(int32 id, bool minimized) = 0;
     virtual void WindowZoomRequested(int32 id) = 0;
+    // What the window system shows of the window is gone (it was mapped or
+    // resized, and its pixel store made anew): all of it is to be presented
+    // again.
+    virtual void WindowExposed(int32 id) = 0;
     virtual void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) = 0;
     virtual void ScreensChanged() = 0;
 };

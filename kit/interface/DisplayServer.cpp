@@ -584,6 +584,14 @@ void DisplayServer::WindowMinimized(int32 id, bool minimized)
     fQueue->CountHandled();
 }
 
+void DisplayServer::WindowExposed(int32 id)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    if (ServerWindow* window = fWindows->Find(id); window != nullptr && window->IsVisible())
+        fCompositor->MarkWhole(*window);
+    fQueue->CountHandled();
+}
+
 void DisplayServer::WindowZoomRequested(int32 id)
 {
     std::lock_guard<std::mutex> guard(fLock);

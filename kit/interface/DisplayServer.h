@@ -166,6 +166,7 @@ private:
     void WindowCloseRequested(int32 id) override;
     void WindowFocusChanged(int32 id, bool focused) override;
     void WindowMinimized(int32 id, bool minimized) override;
+    void WindowExposed(int32 id) override;
     void WindowZoomRequested(int32 id) override;
     void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) override;
     void ScreensChanged() override;

@@ -85,6 +85,11 @@ void InputFeed::WindowFocusChanged(int32 id, bool focused)
     Queue([id, focused](BackendEvents& events) { events.WindowFocusChanged(id, focused); });
 }
 
+void InputFeed::WindowExposed(int32 id)
+{
+    Queue([id](BackendEvents& events) { events.WindowExposed(id); });
+}
+
 void InputFeed::WindowMinimized(int32 id, bool minimized)
 {
     Queue([id, minimized](BackendEvents& events) { events.WindowMinimized(id, minimized); });

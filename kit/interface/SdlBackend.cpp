@@ -585,6 +585,9 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
             fEvents->WindowFrameChanged(id, frame);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL makes the window's pixel store anew at its next use, empty,
+            // also when the program asked for the size.
+            fEvents->WindowExposed(id);
             frame.right = frame.left + event.data1 - 1;
             frame.bottom = frame.top + event.data2 - 1;
             if (TakeEcho(*window, frame, true))
@@ -617,7 +620,9 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             SDL_UpdateWindowSurface(window->sdl.get());
+            fEvents->WindowExposed(id);
             break;
+
         default:
             break;
     }

@@ -50,10 +50,21 @@ bool VirtualBackend::WarpPointer(BPoint where)
     return true;
 }
 
-bool VirtualBackend::Present(const PresentJob&)
+bool VirtualBackend::Present(const PresentJob& job)
 {
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fLastPresented[job.id] = job.dirty.Frame();
+    }
     fPresents++;
     return true;
+}
+
+BRect VirtualBackend::LastPresented(int32 id) const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    auto found = fLastPresented.find(id);
+    return found == fLastPresented.end() ? BRect() : found->second;
 }
 
 void VirtualBackend::WaitForEvents(bigtime_t timeout)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     int32 Beeps() const { return fBeeps; }
     bool CursorVisible() const { return fCursorVisible; }
     int64 Presents() const { return fPresents; }
+    // The bounds of what the last present of the window carried.
+    BRect LastPresented(int32 id) const;
 
 private:
     BackendEvents* fEvents = nullptr;   // the server's; set in Open()
@@ -56,4 +59,5 @@ private:
     std::atomic<int32> fBeeps{0};
     std::atomic<bool> fCursorVisible{true};
     std::atomic<int64> fPresents{0};
+    std::map<int32, BRect> fLastPresented;   // under fLock
 };

@@ -8,6 +8,7 @@
 #include "Input.h"
 #include "OS.h"
 #include "RecordingView.h"
+#include "VirtualBackend.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -80,6 +81,32 @@ TEST_F(InputFeedTest, AWarpedPointerIsReportedWithTheButtonsStillHeld)
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().where, BPoint(60, 30));
     desktop.Release();
+}
+
+}   // namespace
+
+namespace {
+
+// The window system lost what it showed of a window (it made the window's
+// pixel store anew): the next present carries all of the window, not only
+// what changed since.
+TEST_F(InputFeedTest, AnExposedWindowIsPresentedWhole)
+{
+    auto* backend = static_cast<VirtualBackend*>(DisplayServer::Get().GetBackend());
+    const int32 id = window->ServerWindowId();
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return backend->LastPresented(id).IsValid(); }))
+        << "the window was never presented";
+    ASSERT_TRUE(desktop.WaitIdle());
+    const int64 shown = backend->Presents();
+    Locked(window, [&] { view->Invalidate(BRect(0, 0, 4, 4)); });
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return backend->Presents() > shown; }));
+    ASSERT_TRUE(backend->LastPresented(id).IsValid());
+    ASSERT_LT(backend->LastPresented(id).Width(), 10) << "a small change goes out small";
+
+    const int64 before = backend->Presents();
+    Feed().WindowExposed(id);
+    ASSERT_TRUE(TestDesktop::WaitUntil([&] { return backend->Presents() > before; }));
+    EXPECT_EQ(backend->LastPresented(id), BRect(0, 0, 199, 99));
 }
 
 }   // namespace

@@ -230,3 +230,69 @@ TEST_F(SdlBackendTest, RealTypingGivesEachCharacterOnce)
 }
 
 }   // namespace
+
+namespace {
+
+// Fills itself with one colour, following its window's size.
+class ColourView : public BView {
+public:
+    ColourView(BRect frame, rgb_color colour)
+        : BView(frame, "colour", B_FOLLOW_ALL, B_WILL_DRAW), fColour(colour) {}
+    void Draw(BRect) override
+    {
+        SetHighColor(fColour);
+        FillRect(Bounds());
+    }
+
+private:
+    rgb_color fColour;
+};
+
+// Windows shown one after another and resized at once, as the program does
+// with the sizes it keeps: the window system makes each window's pixel
+// store anew when the size arrives, and what was presented before is gone
+// from it unless the window is presented whole again.
+TEST_F(SdlBackendTest, WindowsResizedAsTheyAreShownComeUpWhole)
+{
+    ASSERT_STREQ(DisplayServer::Get().BackendName(), "sdl");
+    constexpr int kWindows = 4;
+    const rgb_color colours[kWindows] = {kGreen, kRed, {30, 60, 220, 255}, {230, 200, 20, 255}};
+    std::vector<std::unique_ptr<WindowCloser>> closers;
+    std::vector<BRect> areas;
+    for (int i = 0; i < kWindows; i++) {
+        BRect frame(40 + 150 * i, 60, 40 + 150 * i + 99, 60 + 79);
+        auto* window = new BWindow(frame, "Shown", B_TITLED_WINDOW, 0);
+        window->AddChild(new ColourView(window->Bounds(), colours[i]));
+        closers.push_back(std::make_unique<WindowCloser>(window));
+        window->Show();
+        ASSERT_TRUE(window->Lock());
+        window->ResizeBy(30, 20);
+        window->Unlock();
+        areas.push_back(BRect(frame.left, frame.top, frame.right + 30, frame.bottom + 20));
+    }
+    TestImage screen;
+    auto whole = [&] {
+        for (int i = 0; i < kWindows; i++) {
+            const BRect& area = areas[i];
+            const int32 pixels = int32(area.Width() + 1) * int32(area.Height() + 1);
+            if (screen.CountColor(colours[i], area) != pixels)
+                return false;
+        }
+        return true;
+    };
+    bool shown = TestDesktop::WaitUntil(
+        [&] {
+            return RunTool({"xwd", "-root", "-silent", "-display", Display(), "-out",
+                               Folder() / "windows.xwd"},
+                       Folder() / "xwd.log")
+                && ReadXwd(Folder() / "windows.xwd", &screen) && whole();
+        },
+        10000000);
+    if (!shown) {
+        std::string picture = std::string(TBX_BINARY_DIR) + "/sdl-backend-windows.png";
+        TestDesktop::WritePng(screen, picture);
+        ADD_FAILURE() << "a window is not whole on the X screen: " << picture;
+    }
+}
+
+}   // namespace

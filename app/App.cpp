@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -45,6 +46,7 @@ namespace {
 constexpr type_code kBitmapResourceType = 'BBMP';
 // The same pictures drawn for screens of 2 and 3 device pixels a logical one.
 constexpr type_code kDensityResourceTypes[] = {'BBM2', 'BBM3'};
+std::atomic<int32> sResourceDensity{1};
 
 std::unique_ptr<BBitmap> UnarchivedBitmap(const void* data, size_t size)
 {
@@ -822,6 +824,16 @@ void App::ReportFatalError(const std::string& text, const std::string& button,
 // The lookups take turns under a lock of their own. The application's lock
 // would do, but a window thread asking for a picture while the application
 // thread waits for that window's lock would then wait for ever.
+void App::SetResourceDensity(int32 highest)
+{
+    sResourceDensity.store(std::clamp<int32>(highest, 1, BBitmap::kMaxDensity));
+}
+
+int32 App::ResourceDensity()
+{
+    return sResourceDensity.load();
+}
+
 std::unique_ptr<BBitmap> App::LoadResourceBitmap(const char* name)
 {
     static std::recursive_mutex resourceLock;
@@ -835,6 +847,8 @@ std::unique_ptr<BBitmap> App::LoadResourceBitmap(const char* name)
     // then shows at its own density.
     int32 scale = 2;
     for (type_code type : kDensityResourceTypes) {
+        if (scale > sResourceDensity.load())
+            break;
         data = AppResources()->LoadResource(type, name, &size);
         if (std::unique_ptr<BBitmap> density = UnarchivedBitmap(data, size))
             (void)bitmap->AddDensity(scale, std::move(density));

@@ -134,6 +134,12 @@ public:
     // goes to standard error, the application is asked to quit, and the
     // answer is null.
     static std::unique_ptr<BBitmap> FetchResourceBitmap(const char* name);
+    // The highest density (1 to BBitmap::kMaxDensity) that fetched pictures
+    // carry besides their own: only what a screen of the program will show,
+    // as each density costs memory (a picture at 2 and 3 comes to 13 times
+    // its own pixels). 1 until a screen of a higher scale asks for more.
+    static void SetResourceDensity(int32 highest);
+    static int32 ResourceDensity();
 
     // Replaces how such faults are told (null puts back the alert); the
     // previous reporter is returned. Reports are told one at a time.

@@ -1,6 +1,7 @@
-// The pictures at 2x and 3x that come with every fetched picture: drawn at
-// the larger size (not blown up from 1x), exactly 2 and 3 times the picture,
-// in its colour space, while the picture itself stays as it was.
+// The pictures at 2x and 3x that come with a fetched picture where a screen
+// asks for them: drawn at the larger size (not blown up from 1x), exactly 2
+// and 3 times the picture, in its colour space, while the picture itself
+// stays as it was.
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,12 @@ int32 HeightOf(const BBitmap& bitmap)
 
 class ResourceDensityTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(fApp.InitCheck(), B_OK); }
+    void SetUp() override
+    {
+        ASSERT_EQ(fApp.InitCheck(), B_OK);
+        App::SetResourceDensity(BBitmap::kMaxDensity);
+    }
+    void TearDown() override { App::SetResourceDensity(1); }
 
     static std::unique_ptr<BBitmap> Fetch(const std::string& name)
     {
@@ -238,6 +244,29 @@ TEST_F(ResourceDensityTest, TheToolbarsTopEdgeIsOneLogicalRow)
                 EXPECT_LT(Distance(PixelOf(*density, x, y), top), 4) << x << ", " << y;
         EXPECT_GT(Distance(PixelOf(*density, 0, scale), top), 8);
     }
+}
+
+}   // namespace
+
+namespace {
+
+// A screen of scale 1 shows no density: fetched pictures carry none, and so
+// cost their own pixels only.
+TEST(ResourceDensityAtScaleOne, PicturesCarryOnlyWhatAScreenShows)
+{
+    App app{App::kNoStartUp};
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    App::SetResourceDensity(1);
+    std::unique_ptr<BBitmap> knob = App::FetchResourceBitmap("knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FALSE(knob->HasDensity(2));
+    EXPECT_FALSE(knob->HasDensity(3));
+    App::SetResourceDensity(2);
+    knob = App::FetchResourceBitmap("knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_TRUE(knob->HasDensity(2));
+    EXPECT_FALSE(knob->HasDensity(3));
+    App::SetResourceDensity(1);
 }
 
 }   // namespace

@@ -14,6 +14,7 @@
 #include "Messenger.h"
 #include "OS.h"
 #include "PointerRouter.h"
+#include "ScopedLock.h"
 #include "ShortcutTable.h"
 #include "View.h"
 #include "WindowKind.h"
@@ -33,23 +34,6 @@ BRect RoundedFrame(BRect frame)
     return BRect(left, top, left + std::max(0.0f, Rounded(frame.Width())),
         top + std::max(0.0f, Rounded(frame.Height())));
 }
-
-// Takes the window's lock for a public call that may come from any thread.
-class WindowLocker {
-public:
-    explicit WindowLocker(BWindow* window) : fWindow(window), fLocked(window->Lock()) {}
-    ~WindowLocker()
-    {
-        if (fLocked)
-            fWindow->Unlock();
-    }
-    WindowLocker(const WindowLocker&) = delete;
-    WindowLocker& operator=(const WindowLocker&) = delete;
-
-private:
-    BWindow* fWindow;
-    bool fLocked;
-};
 
 }   // namespace
 
@@ -163,13 +147,13 @@ void BWindow::Zoom()
 
 void BWindow::AddChild(BView* child, BView* before)
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     fCanvas->Root()->AddChild(child, before);
 }
 
 bool BWindow::RemoveChild(BView* child)
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     return fCanvas->Root()->RemoveChild(child);
 }
 
@@ -221,7 +205,7 @@ BView* BWindow::LastMouseMovedView() const
 
 void BWindow::Show()
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     if (--fShowLevel != 0)
         return;
     if (!IsRunning())
@@ -235,7 +219,7 @@ void BWindow::Show()
 
 void BWindow::Hide()
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     if (++fShowLevel == 1)
         DisplayServer::Get().SetWindowShown(fServerId, false);
 }
@@ -274,7 +258,7 @@ BRect BWindow::Bounds() const
 
 void BWindow::MoveTo(BPoint where)
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     BPoint rounded(Rounded(where.x), Rounded(where.y));
     if (rounded == fFrame.LeftTop())
         return;
@@ -293,7 +277,7 @@ void BWindow::MoveBy(float dx, float dy)
 
 void BWindow::ResizeTo(float width, float height)
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     width = Rounded(fWidthLimits.Clamped(width));
     height = Rounded(fHeightLimits.Clamped(height));
     if (width == fFrame.Width() && height == fFrame.Height())
@@ -329,7 +313,7 @@ void BWindow::ResizeBackBuffer()
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     fWidthLimits.SetLimits(minWidth, maxWidth);
     fHeightLimits.SetLimits(minHeight, maxHeight);
     DisplayServer::Get().SetWindowLimits(fServerId, fWidthLimits.Min(), fWidthLimits.Max(),
@@ -438,7 +422,7 @@ BRect BWindow::ConvertFromScreen(BRect rect) const
 
 void BWindow::SetTitle(const char* title)
 {
-    WindowLocker locker(this);
+    ScopedLock locker(this);
     fTitle = title != nullptr ? title : "";
     SetName(fTitle.c_str());
     if (IsRunning())

@@ -2,35 +2,17 @@
 
 #include "DisplayServer.h"
 #include "MenuWindow.h"
+#include "TargetLock.h"
 
 namespace {
 
-// Locks the window behind a messenger for as long as it lives.
-class WindowLock {
-public:
-    explicit WindowLock(const BMessenger& messenger)
-    {
-        if (!messenger.LockTarget())
-            return;
-        BLooper* looper = nullptr;
-        messenger.Target(&looper);
-        fWindow = dynamic_cast<MenuWindow*>(looper);
-        fLooper = looper;
-    }
-    ~WindowLock()
-    {
-        if (fLooper != nullptr)
-            fLooper->Unlock();
-    }
-    WindowLock(const WindowLock&) = delete;
-    WindowLock& operator=(const WindowLock&) = delete;
-
-    MenuWindow* Window() const { return fWindow; }
-
-private:
-    BLooper* fLooper = nullptr;
-    MenuWindow* fWindow = nullptr;
-};
+// The menu window a messenger targets; only while its lock is held.
+MenuWindow* WindowOf(const BMessenger& messenger)
+{
+    BLooper* looper = nullptr;
+    messenger.Target(&looper);
+    return dynamic_cast<MenuWindow*>(looper);
+}
 
 }   // namespace
 
@@ -61,8 +43,9 @@ int32 MenuWindowPool::Take()
 void MenuWindowPool::Give(int32 index)
 {
     fInUse[static_cast<size_t>(index)] = false;
-    WindowLock lock(fWindows[static_cast<size_t>(index)]);
-    if (MenuWindow* window = lock.Window())
+    const BMessenger& messenger = fWindows[static_cast<size_t>(index)];
+    auto hold = lock_target(messenger);
+    if (MenuWindow* window = hold ? WindowOf(messenger) : nullptr)
         if (!window->IsHidden())
             window->Hide();
 }
@@ -70,8 +53,9 @@ void MenuWindowPool::Give(int32 index)
 void MenuWindowPool::Show(int32 index, std::vector<MenuItemLook> looks, const BFont& font,
     BRect frame)
 {
-    WindowLock lock(fWindows[static_cast<size_t>(index)]);
-    MenuWindow* window = lock.Window();
+    const BMessenger& messenger = fWindows[static_cast<size_t>(index)];
+    auto hold = lock_target(messenger);
+    MenuWindow* window = hold ? WindowOf(messenger) : nullptr;
     if (window == nullptr)
         return;
     window->SetItems(std::move(looks), font);
@@ -84,8 +68,9 @@ void MenuWindowPool::Show(int32 index, std::vector<MenuItemLook> looks, const BF
 
 void MenuWindowPool::ShowSelected(int32 index, int32 item)
 {
-    WindowLock lock(fWindows[static_cast<size_t>(index)]);
-    if (MenuWindow* window = lock.Window()) {
+    const BMessenger& messenger = fWindows[static_cast<size_t>(index)];
+    auto hold = lock_target(messenger);
+    if (MenuWindow* window = hold ? WindowOf(messenger) : nullptr) {
         window->SetSelected(item);
         window->UpdateIfNeeded();
     }

@@ -35,9 +35,11 @@ JackCycleClock::Period JackCycleClock::Advance(jack_nframes_t firstFrame, jack_n
         fCurrentLeast = std::min(fCurrentLeast, lateness);
     }
     const bigtime_t origin = std::min(fCurrentLeast, fPreviousLeast);
+    const bigtime_t start = origin + FramesToTime(fFrame, sampleRate);
+    const bigtime_t shift = std::max<bigtime_t>(0, now - start - kLatestCallback);
     Period period;
-    period.startTime = origin + FramesToTime(fFrame, sampleRate);
-    period.endTime = origin + FramesToTime(fFrame + frames, sampleRate);
+    period.startTime = start + shift;
+    period.endTime = origin + shift + FramesToTime(fFrame + frames, sampleRate);
     return period;
 }
 

@@ -4,13 +4,18 @@
 //
 // A period's processing starts when the server gets round to it, never
 // before its frames began: each callback is late by some amount, and the
-// least late callbacks of the last fraction of a second show where the
-// frames really lie. The clock keeps the earliest start seen for each
-// frame position over a sliding window and maps every period from it. A
-// callback that ran late therefore still maps a stamp to the same frame as
-// one that ran on time; when the server falls behind for good (it stalled,
-// or its clock runs slow), the window forgets the old position within
-// kWindow and follows.
+// least late callbacks of the last second show where the frames really
+// lie. The clock keeps the earliest start seen for each frame position over
+// a sliding window and maps every period from it. A callback that ran up
+// to kLatestCallback late therefore maps a stamp to the same frame as one
+// that ran on time.
+//
+// A callback later than that is taken to have begun its period
+// kLatestCallback before it ran: a server that fell behind for good (it
+// stalled, it waited for a late client, its clock runs slow) plays every
+// later frame that much later, and the notes follow the system's clock
+// within kLatestCallback at once instead of waiting for the window to
+// forget the old position (which it does within kWindow).
 //
 // Real-time: Advance takes no lock and allocates nothing. One thread (the
 // process callback's) calls it.
@@ -27,6 +32,9 @@ public:
     // stamps 20 µs, under a frame, early by the end of it; a fast one is
     // followed at once).
     static constexpr bigtime_t kWindow = 1000000;
+    // Far more than a callback's wake-up on a busy machine (a tenth to a
+    // fifth of a millisecond), small next to what a listener hears.
+    static constexpr bigtime_t kLatestCallback = 1500;
 
     struct Period {
         bigtime_t startTime;   // system_time() at which its first frame began

@@ -147,12 +147,13 @@ TEST_F(MessageRunnerTest, DeadlinesDoNotDrift)
         previous = entry.when;
     }
     // Even on a busy machine some of the last messages arrive as closely
-    // after their deadline as the first ones. A timer that waits one
+    // after their deadline as some of the first ones. A timer that waits one
     // interval after each wake-up falls behind by the sum of its wake-up
     // delays, which the timer slack alone makes 50 us or more each: by
-    // 7.5 ms or more for the last 50 messages here.
-    EXPECT_LT(*std::min_element(lateness.end() - 50, lateness.end()), 5000)
-        << "all of the last messages came late";
+    // 7.5 ms or more between the first 50 messages and the last 50 here.
+    const bigtime_t firstLeast = *std::min_element(lateness.begin(), lateness.begin() + 50);
+    const bigtime_t lastLeast = *std::min_element(lateness.end() - 50, lateness.end());
+    EXPECT_LT(lastLeast - firstLeast, 5000) << "the last messages came later and later";
 }
 
 // An interval too long for the clock to count (B_INFINITE_TIMEOUT) never

@@ -43,14 +43,29 @@ bigtime_t LargestError(JackCycleClock& clock, uint32_t first, int periods, int s
 
 TEST(JackCycleClockTest, LateCallbacksMapToTheFramesOfOnTimeOnes)
 {
-    // Callbacks late by up to 3 ms (more than two periods), one in fifty on
-    // time: every period is placed within a microsecond once an on-time
-    // callback was seen.
+    // Callbacks late by up to kLatestCallback (more than a period), one in
+    // fifty on time: every period is placed within a microsecond once an
+    // on-time callback was seen.
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> late(1, 3000);
+    std::uniform_int_distribution<int> late(1, int(JackCycleClock::kLatestCallback));
     JackCycleClock clock;
     auto lateness = [&](int n) -> bigtime_t { return n % 50 == 0 ? 0 : late(random); };
     EXPECT_LE(LargestError(clock, 1000, 20000, 1, lateness), 1);
+}
+
+TEST(JackCycleClockTest, ACallbackLaterThanAnyWakeUpBeganItsPeriodThatMuchEarlierAtMost)
+{
+    JackCycleClock clock;
+    for (int n = 0; n < 100; n++)
+        clock.Advance(n * kFrames, kFrames, FrameTime(n * kFrames), kRate);
+    for (bigtime_t late : {bigtime_t(1600), bigtime_t(4000), bigtime_t(30000)}) {
+        SCOPED_TRACE(late);
+        const int64_t frame = 100 * kFrames;
+        JackCycleClock::Period period
+            = clock.Advance(frame, kFrames, FrameTime(frame) + late, kRate);
+        EXPECT_EQ(period.startTime, FrameTime(frame) + late - JackCycleClock::kLatestCallback);
+        EXPECT_EQ(period.endTime - period.startTime, FrameTime(frame + kFrames) - FrameTime(frame));
+    }
 }
 
 TEST(JackCycleClockTest, TheFrameCounterWrapsWithoutAJump)
@@ -67,8 +82,9 @@ TEST(JackCycleClockTest, AServerThatFellBehindIsFollowedWithinTheWindow)
     ASSERT_LE(LargestError(clock, 0, 2000, 0, onTime), 1);
     // The server lost 40 ms for good (a stall it did not catch up): its
     // frames now start 40 ms later than they did. Until the window has
-    // forgotten the old place, periods seem earlier than they are (stamps
-    // go out late, never early); after it they are exact again.
+    // forgotten the old place, periods are placed at most kLatestCallback
+    // early (stamps go out that much late, never early); after it they are
+    // exact again.
     const int64_t lost = kRate / 25;
     const int windowPeriods = static_cast<int>(JackCycleClock::kWindow * kRate / 1000000 / kFrames);
     bigtime_t largest = 0;
@@ -78,6 +94,7 @@ TEST(JackCycleClockTest, AServerThatFellBehindIsFollowedWithinTheWindow)
         JackCycleClock::Period period
             = clock.Advance(static_cast<jack_nframes_t>(frame), kFrames, truth, kRate);
         EXPECT_LE(period.startTime, truth + 1) << "a period placed later than it lies, at " << n;
+        EXPECT_GE(period.startTime, truth - JackCycleClock::kLatestCallback) << "at " << n;
         if (n >= 2000 + windowPeriods + 1)
             largest = std::max(largest, std::abs(period.startTime - truth));
     }

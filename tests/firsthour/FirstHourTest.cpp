@@ -186,13 +186,18 @@ void ExpectHitsAt(const AudioRecorder& recorder, const Hits& hits,
         EXPECT_TRUE(placed) << "a hit off the grid at " << heard[h] << " ms; heard at "
                             << Describe(heard) << "ms, expected " << Describe(expected);
     }
-    const double samplesPerMs = hits.sampleRate / 1000.0;
     for (size_t i = 0; i < expected.size(); i++) {
         if (found[i])
             continue;
-        const size_t sample = hits.samples.front()
-            + static_cast<size_t>(std::lround(expected[i] * samplesPerMs));
-        const double jump = BrightnessJumpAt(recorder, sample);
+        // Looked up by its moment (a busy machine makes the server fall
+        // behind, and samples counted from the first hit then point further
+        // and further past the hit), anywhere within the tolerance a heard
+        // hit has.
+        const int64_t due = first + static_cast<int64_t>(std::lround(expected[i] * 1000));
+        double jump = 0;
+        for (int64_t shift = -int64_t(kToleranceMs) * 1000; shift <= int64_t(kToleranceMs) * 1000;
+             shift += 500)
+            jump = std::max(jump, BrightnessJumpAt(recorder, recorder.SampleAt(due + shift)));
         EXPECT_GT(jump, kBrightnessJump)
             << "no hit at " << expected[i] << " ms; heard at " << Describe(heard) << "ms";
     }

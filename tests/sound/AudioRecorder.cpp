@@ -49,6 +49,19 @@ int64_t AudioRecorder::TimeOf(size_t sample) const
     return period.time + static_cast<int64_t>(sample - period.firstSample) * 1000000 / fSampleRate;
 }
 
+size_t AudioRecorder::SampleAt(int64_t time) const
+{
+    size_t count = fPeriodCount.load();
+    auto after = std::upper_bound(fPeriods.begin(), fPeriods.begin() + count, time,
+        [](int64_t value, const Period& period) { return value < period.time; });
+    if (after == fPeriods.begin())
+        return 0;
+    const Period& period = *(after - 1);
+    const size_t sample = period.firstSample
+        + static_cast<size_t>((time - period.time) * fSampleRate / 1000000);
+    return std::min(sample, fRecorded.load());
+}
+
 bool AudioRecorder::StalledBefore(size_t sample, int64_t span, int64_t slack) const
 {
     const int64_t period = int64_t(PrivateJack::kPeriod) * 1000000 / fSampleRate;

@@ -30,6 +30,10 @@ public:
     const std::vector<float>& Samples() const { return fSamples; }
     // The system_time() of a recorded sample.
     int64_t TimeOf(size_t sample) const;
+    // The recorded sample that sounded at a system_time(): where the server
+    // fell behind the system's clock, samples and real time part, and a
+    // moment must be looked up, not counted from another sample.
+    size_t SampleAt(int64_t time) const;
     // Whether some period in the span before the sample came later after
     // its predecessor than a period lasts plus the slack: the server
     // stalled there, and the moment the sample sounded says nothing about

@@ -10,11 +10,16 @@
 // over the same time, a bare thread of the tick thread's priority sleeps to
 // the same deadlines and notes how late it woke: the machine's floor (in
 // microseconds and in frames). Target: every note within one frame, drift
-// 0, also with every core busy.
+// 0, also with every core busy. A second line measures the same notes
+// against the server's own clock: where the server fell behind the
+// system's clock, every later note leaves the first note's grid by as much,
+// whatever the sender does.
 //
 //   bench_note_timing [steps at 600 BPM] [steps at 200 BPM] [--busy]
 //
-// --busy runs a busy loop on every core beside it. The server is started
+// --busy runs a busy loop on every core beside it. With
+// TBX_NOTE_TIMING_DUMP=<prefix> each run also writes <prefix>-<period>-
+// <speed>.txt: every note's frame and deviation, a line each. The server is started
 // with the name "tbx-bench-jack"; the bench waits for the lock the JACK
 // tests take, as JACK clients of one name collide across servers.
 

@@ -93,14 +93,12 @@ void KillProcessesOfHome(const std::string& home)
 struct Hits {
     std::vector<size_t> samples;
     int64_t firstTime = 0;
-    int sampleRate = 0;
 };
 
 Hits FindHits(const AudioRecorder& recorder, int64_t after)
 {
     OnsetDetector detector(recorder.SampleRate());
     Hits hits;
-    hits.sampleRate = recorder.SampleRate();
     for (const Onset& onset : detector.Find(recorder.Samples(), recorder.RecordedSamples())) {
         const int64_t time = recorder.TimeOf(onset.sample);
         if (time < after)

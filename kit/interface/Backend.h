@@ -1,6 +1,6 @@
 #pragma once
 // What the display server needs of a window system: real windows (SDL) or a
-// desktop in memory (virtual). Every call except Wake() comes from the
+// desktop in memory (virtual). Every call except Wake() and ScaleFor() comes from the
 // server's own thread, so a backend needs no locking of its own; it reports
 // input and window-manager changes through BackendEvents from inside
 // WaitForEvents(). Input made up outside the window system comes in through
@@ -48,23 +48,28 @@ enum : uint32 {
     kBackendActivate = 0x80,
 };
 
-// The drag image to draw over a window while it is presented.
+// The drag image to draw over a window while it is presented, in the
+// window's device pixels (the image itself is drawn at the window's scale).
 struct DragOverlay {
     const uint32* pixels = nullptr;   // B_RGBA32
     int32 width = 0;
     int32 height = 0;
     drawing_mode mode = B_OP_COPY;
-    BPoint leftTop;                   // in the window's coordinates
+    BPoint leftTop;                   // in the window's device pixels
 };
 
-// The pixels to show: a window's front buffer, locked by the caller.
+// The pixels to show: a window's front buffer, locked by the caller. Its
+// sizes and dirty region count device pixels: `scale` of them to a logical
+// pixel each way. A frame of w x h logical pixels shows w * scale x h * scale
+// device pixels.
 struct PresentJob {
     int32 id = -1;
     const uint32* pixels = nullptr;
     int32 width = 0;
     int32 height = 0;
     int32 bytesPerRow = 0;
-    BRegion dirty;                    // in the window's coordinates
+    int32 scale = 1;
+    BRegion dirty;                    // in the window's device pixels
     const DragOverlay* overlay = nullptr;
 };
 
@@ -82,6 +87,13 @@ public:
     virtual void Close() = 0;
 
     virtual std::vector<BRect> Screens() = 0;
+    // The scale (device pixels to a logical pixel: 1, 2 or 3) a window with
+    // this frame (screen coordinates, logical) is to be drawn at, before it
+    // exists. Once it does, the backend reports changes of its scale (it
+    // moved to a screen of another density) with WindowScaleChanged().
+    // Unlike the other calls it may come from any thread (a window asks
+    // while it is built), so the backend answers from what it knows.
+    virtual int32 ScaleFor(BRect frame) = 0;
 
     virtual void CreateWindow(const BackendWindow& window) = 0;
     virtual void UpdateWindow(const BackendWindow& window, uint32 changes) = 0;

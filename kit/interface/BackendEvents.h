@@ -1,5 +1,7 @@
 #pragma once
-// Events a backend reports to the display server, in screen coordinates.
+// Events a backend reports to the display server, in screen coordinates
+// (logical pixels: a backend whose system counts device pixels divides by
+// the window's scale first).
 // The backend calls them from inside its WaitForEvents(), in the server's
 // thread, with no lock of the server held.
 
@@ -30,6 +32,8 @@ public:
     // resized, and its pixel store made anew): all of it is to be presented
     // again.
     virtual void WindowExposed(int32 id) = 0;
+    // The window is now to be drawn at another scale (1, 2 or 3).
+    virtual void WindowScaleChanged(int32 id, int32 scale) = 0;
     virtual void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) = 0;
     virtual void ScreensChanged() = 0;
 };

@@ -481,6 +481,11 @@ std::vector<BRect> DisplayServer::Screens()
     return fBackend->Screens();
 }
 
+int32 DisplayServer::ScaleFor(BRect frame)
+{
+    return fBackend->ScaleFor(frame);
+}
+
 BRect DisplayServer::ScreenFrameFor(BRect frame)
 {
     std::vector<BRect> screens = Screens();
@@ -589,6 +594,17 @@ void DisplayServer::WindowExposed(int32 id)
     std::lock_guard<std::mutex> guard(fLock);
     if (ServerWindow* window = fWindows->Find(id); window != nullptr && window->IsVisible())
         fCompositor->MarkWhole(*window);
+    fQueue->CountHandled();
+}
+
+void DisplayServer::WindowScaleChanged(int32 id, int32 scale)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    if (ServerWindow* window = fWindows->Find(id); window != nullptr) {
+        BMessage message(kMsgWindowScaleChanged);
+        message.AddInt32("scale", scale);
+        window->target.SendMessage(&message);
+    }
     fQueue->CountHandled();
 }
 

@@ -127,6 +127,9 @@ public:
     std::vector<BRect> Screens();
     // The screen that shows most of the frame (the first one when none does).
     BRect ScreenFrameFor(BRect frame);
+    // The scale (device pixels to a logical pixel) a window with this frame
+    // starts at; the server tells the window when that changes.
+    int32 ScaleFor(BRect frame);
     uint32 CurrentWorkspace();
 
     // Waits until the server has nothing queued or running and the
@@ -167,6 +170,7 @@ private:
     void WindowFocusChanged(int32 id, bool focused) override;
     void WindowMinimized(int32 id, bool minimized) override;
     void WindowExposed(int32 id) override;
+    void WindowScaleChanged(int32 id, int32 scale) override;
     void WindowZoomRequested(int32 id) override;
     void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) override;
     void ScreensChanged() override;

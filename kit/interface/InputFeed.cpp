@@ -90,6 +90,11 @@ void InputFeed::WindowExposed(int32 id)
     Queue([id](BackendEvents& events) { events.WindowExposed(id); });
 }
 
+void InputFeed::WindowScaleChanged(int32 id, int32 scale)
+{
+    Queue([id, scale](BackendEvents& events) { events.WindowScaleChanged(id, scale); });
+}
+
 void InputFeed::WindowMinimized(int32 id, bool minimized)
 {
     Queue([id, minimized](BackendEvents& events) { events.WindowMinimized(id, minimized); });

@@ -33,6 +33,7 @@ public:
     void WindowFocusChanged(int32 id, bool focused) override;
     void WindowMinimized(int32 id, bool minimized) override;
     void WindowExposed(int32 id) override;
+    void WindowScaleChanged(int32 id, int32 scale) override;
     void WindowZoomRequested(int32 id) override;
     void FilesDropped(int32 id, BPoint where, const std::vector<std::string>& paths) override;
     void ScreensChanged() override;

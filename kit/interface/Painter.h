@@ -63,12 +63,17 @@
 class CoverageMask;
 class PixelCompositor;
 
+// The pixels a painter draws into. width and height count device pixels;
+// at a scale above 1 each logical pixel the painter is given covers a square
+// of scale x scale device pixels, so the logical size is width / scale by
+// height / scale.
 struct PixelTarget {
     uint8* bits = nullptr;
     int32 width = 0;
     int32 height = 0;
     int32 bytesPerRow = 0;
     color_space space = B_RGBA32;   // B_RGB32 or B_RGBA32
+    int32 scale = 1;                // 1, 2 or 3
 };
 
 class Painter {

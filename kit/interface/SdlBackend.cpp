@@ -680,6 +680,11 @@ bool SdlBackend::TakeEcho(Window& window, BRect reported, bool bySize)
     return false;
 }
 
+int32 SdlBackend::ScaleFor(BRect)
+{
+    return 1;
+}
+
 bool SdlBackend::WarpPointer(BPoint where)
 {
     if (SDL_WarpMouseGlobal(static_cast<int>(where.x), static_cast<int>(where.y)) == 0)

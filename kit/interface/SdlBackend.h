@@ -29,6 +29,7 @@ public:
     status_t Open(BackendEvents* events) override;
     void Close() override;
     std::vector<BRect> Screens() override;
+    int32 ScaleFor(BRect frame) override;
     void CreateWindow(const BackendWindow& window) override;
     void UpdateWindow(const BackendWindow& window, uint32 changes) override;
     void DestroyWindow(int32 id) override;

@@ -1,5 +1,6 @@
 #include "VirtualBackend.h"
 
+#include <algorithm>
 #include <chrono>
 
 VirtualBackend::VirtualBackend(std::vector<BRect> screens)
@@ -84,4 +85,11 @@ void VirtualBackend::Wake()
         fWoken = true;
     }
     fWake.notify_one();
+}
+
+void VirtualBackend::SetScale(int32 scale, const std::vector<int32>& existingWindows)
+{
+    fScale = std::clamp<int32>(scale, 1, 3);
+    for (int32 id : existingWindows)
+        Feed().WindowScaleChanged(id, fScale);
 }

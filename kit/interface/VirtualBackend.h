@@ -24,6 +24,8 @@ public:
     status_t Open(BackendEvents* events) override;
     void Close() override;
     std::vector<BRect> Screens() override;
+    // Every screen of the virtual desktop has the same scale.
+    int32 ScaleFor(BRect) override { return fScale; }
     void CreateWindow(const BackendWindow&) override {}
     void UpdateWindow(const BackendWindow&, uint32) override {}
     void DestroyWindow(int32) override {}
@@ -41,6 +43,10 @@ public:
 
     // For the test desktop; safe from any thread.
     void SetScreens(std::vector<BRect> screens);
+    // The desktop's scale (1..3) for windows made from now on; windows that
+    // exist already are told through WindowScaleChanged().
+    void SetScale(int32 scale, const std::vector<int32>& existingWindows);
+    int32 Scale() const { return fScale; }
     void SetMouse(int32 buttonCount, mouse_map map);
     int32 Beeps() const { return fBeeps; }
     bool CursorVisible() const { return fCursorVisible; }
@@ -56,6 +62,7 @@ private:
     std::vector<BRect> fScreens;
     mouse_map fMap{B_PRIMARY_MOUSE_BUTTON, B_SECONDARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON};
     std::atomic<int32> fButtonCount{3};
+    std::atomic<int32> fScale{1};
     std::atomic<int32> fBeeps{0};
     std::atomic<bool> fCursorVisible{true};
     std::atomic<int64> fPresents{0};

@@ -49,6 +49,10 @@ enum : uint32 {
     B_QUIT_ON_WINDOW_CLOSE = 0x00100000,
 };
 
+// From the display server to a window: draw at another scale from now on
+// ("scale", int32: device pixels to a logical pixel, 1 to 3).
+inline constexpr uint32 kMsgWindowScaleChanged = '_SCL';
+
 inline constexpr uint32 B_CURRENT_WORKSPACE = 0;
 inline constexpr uint32 B_ALL_WORKSPACES = 0xffffffff;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Canvas.h"
+#include "DisplayServer.h"
 #include "OS.h"
 #include "PixelFormats.h"
 #include "TypeConstants.h"
@@ -163,15 +164,34 @@ void BBitmap::Allocate(BRect bounds, uint32 flags, color_space space, int32 byte
 void BBitmap::InitCanvas()
 {
     fCanvas = std::make_unique<Canvas>(this, fBounds);
+    BBitmap* pixels = this;
+    const int32 scale = DrawingScale();
+    if (scale > 1 && (fSpace == B_RGB32 || fSpace == B_RGBA32)) {
+        BRect device(0, 0, (fBounds.IntegerWidth() + 1) * scale - 1,
+            (fBounds.IntegerHeight() + 1) * scale - 1);
+        auto density = std::make_unique<BBitmap>(device, fFlags & B_BITMAP_CLEAR_TO_WHITE, fSpace);
+        if (density->IsValid()) {
+            pixels = density.get();
+            fDensities[scale - 2] = std::move(density);
+        }
+    }
     PixelTarget target;
-    target.bits = fBits.data();
-    target.width = fBounds.IntegerWidth() + 1;
-    target.height = fBounds.IntegerHeight() + 1;
-    target.bytesPerRow = fBytesPerRow;
+    target.bits = pixels->fBits.data();
+    target.width = pixels->fBounds.IntegerWidth() + 1;
+    target.height = pixels->fBounds.IntegerHeight() + 1;
+    target.bytesPerRow = pixels->fBytesPerRow;
     target.space = fSpace;
+    target.scale = pixels == this ? 1 : scale;
     if (fSpace != B_RGB32 && fSpace != B_RGBA32)
         target.bits = nullptr;
     fCanvas->SetTarget(target);
+}
+
+int32 BBitmap::DrawingScale()
+{
+    if (!DisplayServer::IsRunning())
+        return 1;
+    return std::clamp<int32>(DisplayServer::Get().ScaleFor(BRect()), 1, kMaxDensity);
 }
 
 status_t BBitmap::AddDensity(int32 scale, std::unique_ptr<BBitmap> pixels)

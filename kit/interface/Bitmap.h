@@ -8,6 +8,10 @@
 // pixels at once, in the calling thread, while the caller holds the
 // bitmap's lock (B_RGB32 and B_RGBA32 only; in other spaces such views draw
 // nothing). Their Window() is null. Deleting the bitmap deletes its views.
+// Made while the screen's scale is above 1, such a bitmap is an off-screen
+// picture for that screen: its views draw into the density of that scale,
+// at the device's resolution, and its own (1x) pixels keep what was set
+// into them directly.
 //
 // Archive: "_frame" (rect), "_cspace" (int32), "_bmflags" (int32),
 // "_rowbytes" (int32) and "_data" (raw bytes, _rowbytes a row).
@@ -116,6 +120,8 @@ public:
 private:
     void Allocate(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow);
     void InitCanvas();
+    // The scale off-screen pictures are drawn at: the screen's.
+    static int32 DrawingScale();
 
     status_t fStatus = B_NO_INIT;
     BRect fBounds;

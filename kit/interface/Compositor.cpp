@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "BackBuffer.h"
 #include "DragSession.h"
 #include "WindowStack.h"
 #include "WindowSurface.h"
@@ -71,7 +72,8 @@ void Compositor::MarkScreenArea(BRect area)
             continue;
         {
             std::lock_guard<std::mutex> surfaceGuard(window->surface->mutex);
-            window->surface->dirty.Include(overlap.OffsetByCopy(-frame.LeftTop()));
+            BRegion local(overlap.OffsetByCopy(-frame.LeftTop()));
+            window->surface->dirty.Include(BackBuffer::ToDevice(local, window->surface->scale));
         }
         MarkDirty(id);
     }
@@ -100,14 +102,15 @@ void Compositor::Present(Backend& backend, const DragSession& drag, BPoint point
         DragOverlay overlay;
         PresentJob job;
         job.id = id;
-        if (drag.Overlay(pointer, window->state.frame.LeftTop(), &overlay))
-            job.overlay = &overlay;
         std::lock_guard<std::mutex> surfaceGuard(window->surface->mutex);
         WindowSurface& surface = *window->surface;
+        if (drag.Overlay(pointer, window->state.frame.LeftTop(), surface.scale, &overlay))
+            job.overlay = &overlay;
         job.pixels = surface.pixels.data();
         job.width = surface.width;
         job.height = surface.height;
         job.bytesPerRow = surface.BytesPerRow();
+        job.scale = surface.scale;
         job.dirty = surface.dirty;
         surface.dirty.MakeEmpty();
         if (!backend.Present(job)) {
@@ -159,37 +162,66 @@ void Compositor::BlendOverlay(uint32* pixels, int32 width, int32 height, int32 b
 }
 
 void Compositor::Compose(BRect area, const DragSession& drag, BPoint pointer,
-    std::vector<uint32>* pixels) const
+    std::vector<uint32>* pixels, int32 scale) const
 {
     int32 left = Rounded(area.left);
     int32 top = Rounded(area.top);
-    int32 width = area.IntegerWidth() + 1;
-    int32 height = area.IntegerHeight() + 1;
+    int32 width = (area.IntegerWidth() + 1) * scale;
+    int32 height = (area.IntegerHeight() + 1) * scale;
     pixels->assign(static_cast<size_t>(width) * height, kDesktopColor);
     for (int32 id : fWindows.Order()) {
         const ServerWindow& window = *fWindows.Find(id);
         if (!window.IsVisible())
             continue;
-        int32 wx = Rounded(window.state.frame.left) - left;
-        int32 wy = Rounded(window.state.frame.top) - top;
+        int32 wx = (Rounded(window.state.frame.left) - left) * scale;
+        int32 wy = (Rounded(window.state.frame.top) - top) * scale;
         std::lock_guard<std::mutex> surfaceGuard(window.surface->mutex);
         const WindowSurface& surface = *window.surface;
-        for (int32 y = 0; y < surface.height; y++) {
-            int32 sy = wy + y;
-            if (sy < 0 || sy >= height)
-                continue;
-            int32 x0 = std::max(0, -wx);
-            int32 x1 = std::min(surface.width, width - wx);
-            if (x1 <= x0)
-                continue;
-            std::memcpy(&(*pixels)[static_cast<size_t>(sy) * width + wx + x0],
-                &surface.pixels[static_cast<size_t>(y) * surface.width + x0],
-                static_cast<size_t>(x1 - x0) * 4);
-        }
+        if (surface.scale == scale)
+            CopySurface(surface, wx, wy, width, height, pixels);
+        else
+            ResampleSurface(surface, scale, wx, wy, width, height, pixels);
     }
     for (uint32& pixel : *pixels)
         pixel |= 0xff000000;
     DragOverlay overlay;
-    if (drag.Overlay(pointer, BPoint(left, top), &overlay))
+    if (drag.Overlay(pointer, BPoint(left, top), scale, &overlay))
         BlendOverlay(pixels->data(), width, height, width * 4, overlay);
+}
+
+void Compositor::CopySurface(const WindowSurface& surface, int32 wx, int32 wy, int32 width,
+    int32 height, std::vector<uint32>* pixels)
+{
+    for (int32 y = 0; y < surface.height; y++) {
+        int32 sy = wy + y;
+        if (sy < 0 || sy >= height)
+            continue;
+        int32 x0 = std::max(0, -wx);
+        int32 x1 = std::min(surface.width, width - wx);
+        if (x1 <= x0)
+            continue;
+        std::memcpy(&(*pixels)[static_cast<size_t>(sy) * width + wx + x0],
+            &surface.pixels[static_cast<size_t>(y) * surface.width + x0],
+            static_cast<size_t>(x1 - x0) * 4);
+    }
+}
+
+// A window drawn at another scale than the screen's shows its pixels
+// enlarged or reduced by nearest neighbour (it redraws at the screen's
+// scale once it hears of it).
+void Compositor::ResampleSurface(const WindowSurface& surface, int32 scale, int32 wx, int32 wy,
+    int32 width, int32 height, std::vector<uint32>* pixels)
+{
+    if (surface.width <= 0 || surface.height <= 0)
+        return;
+    int32 shownWidth = surface.width / surface.scale * scale;
+    int32 shownHeight = surface.height / surface.scale * scale;
+    for (int32 y = std::max(0, -wy); y < shownHeight && wy + y < height; y++) {
+        int32 sy = std::min(surface.height - 1, y * surface.scale / scale);
+        for (int32 x = std::max(0, -wx); x < shownWidth && wx + x < width; x++) {
+            int32 sx = std::min(surface.width - 1, x * surface.scale / scale);
+            (*pixels)[static_cast<size_t>(wy + y) * width + wx + x]
+                = surface.pixels[static_cast<size_t>(sy) * surface.width + sx];
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #include "Backend.h"
 
 class DragSession;
+class WindowSurface;
 class WindowStack;
 struct ServerWindow;
 
@@ -42,14 +43,20 @@ public:
     bigtime_t TimeToFrame(bigtime_t now) const;
     int64 FramesPresented() const { return fFramesPresented; }
 
-    // The screen's B_RGB32 pixels in `area`.
+    // The screen's B_RGB32 pixels in `area` (logical), at `scale` device
+    // pixels to a logical one.
     void Compose(BRect area, const DragSession& drag, BPoint pointer,
-        std::vector<uint32>* pixels) const;
+        std::vector<uint32>* pixels, int32 scale = 1) const;
     // Draws a drag image over B_RGB32 pixels the way the screen shows it.
     static void BlendOverlay(uint32* pixels, int32 width, int32 height, int32 bytesPerRow,
         const DragOverlay& overlay);
 
 private:
+    static void CopySurface(const WindowSurface& surface, int32 wx, int32 wy, int32 width,
+        int32 height, std::vector<uint32>* pixels);
+    static void ResampleSurface(const WindowSurface& surface, int32 scale, int32 wx, int32 wy,
+        int32 width, int32 height, std::vector<uint32>* pixels);
+
     WindowStack& fWindows;
     std::vector<int32> fDirty;   // windows waiting to be presented, in order marked
     bigtime_t fNextFrame = 0;

@@ -355,8 +355,17 @@ std::vector<BMessenger> DisplayServer::WindowMessengers()
     return messengers;
 }
 
+std::vector<int32> DisplayServer::WindowIds()
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    std::vector<int32> ids;
+    for (const auto& [id, window] : fWindows->Windows())
+        ids.push_back(id);
+    return ids;
+}
+
 bool DisplayServer::CopyWindowPixels(int32 id, std::vector<uint32>* pixels, int32* width,
-    int32* height)
+    int32* height, int32* scale)
 {
     std::shared_ptr<WindowSurface> surface;
     {
@@ -370,6 +379,8 @@ bool DisplayServer::CopyWindowPixels(int32 id, std::vector<uint32>* pixels, int3
     *pixels = surface->pixels;
     *width = surface->width;
     *height = surface->height;
+    if (scale != nullptr)
+        *scale = surface->scale;
     return true;
 }
 
@@ -511,10 +522,10 @@ uint32 DisplayServer::CurrentWorkspace()
 
 // #pragma mark - Composing
 
-void DisplayServer::ComposeScreen(BRect area, std::vector<uint32>* pixels)
+void DisplayServer::ComposeScreen(BRect area, std::vector<uint32>* pixels, int32 scale)
 {
     std::lock_guard<std::mutex> guard(fLock);
-    fCompositor->Compose(area, *fDrag, fInput->Pointer(), pixels);
+    fCompositor->Compose(area, *fDrag, fInput->Pointer(), pixels, scale);
 }
 
 void DisplayServer::BlendOverlay(uint32* pixels, int32 width, int32 height, int32 bytesPerRow,

@@ -90,8 +90,12 @@ public:
     std::vector<int32> WindowStack();
     // Every window's messenger (the test desktop closes what a test left).
     std::vector<BMessenger> WindowMessengers();
-    // A copy of what the screen shows of the window (its front buffer).
-    bool CopyWindowPixels(int32 id, std::vector<uint32>* pixels, int32* width, int32* height);
+    // Every window's id, shown or not.
+    std::vector<int32> WindowIds();
+    // A copy of what the screen shows of the window (its front buffer), in
+    // device pixels, `scale` of them to a logical pixel.
+    bool CopyWindowPixels(int32 id, std::vector<uint32>* pixels, int32* width, int32* height,
+        int32* scale = nullptr);
     // The top shown window at a screen point, -1 when none.
     int32 WindowAt(BPoint where);
 
@@ -139,8 +143,9 @@ public:
     uint64 EventsHandled() const;
 
     // What the screen shows in `area`: every shown window in stacking order
-    // over the desktop colour, and the drag image. B_RGB32 pixels.
-    void ComposeScreen(BRect area, std::vector<uint32>* pixels);
+    // over the desktop colour, and the drag image. B_RGB32 pixels, `scale`
+    // device pixels to a logical one.
+    void ComposeScreen(BRect area, std::vector<uint32>* pixels, int32 scale = 1);
     int64 FramesPresented() const;
     // Draws a drag image over B_RGB32 pixels the way the screen shows it.
     static void BlendOverlay(uint32* pixels, int32 width, int32 height, int32 bytesPerRow,

@@ -19,13 +19,18 @@ std::unique_ptr<BBitmap> DragImageBuilder::Outline(BRect dragRect)
     return image;
 }
 
-DragImage DragImageBuilder::FromBitmap(const BBitmap* image, drawing_mode mode, BPoint offset)
+DragImage DragImageBuilder::FromBitmap(const BBitmap* picture, drawing_mode mode, BPoint offset,
+    int32 scale)
 {
     DragImage drag;
     drag.mode = mode;
     drag.offset = offset;
-    if (image == nullptr || !image->IsValid())
+    if (picture == nullptr || !picture->IsValid())
         return drag;
+    const BBitmap* image = picture->BestDensity(scale);
+    for (int32 density = 1; density <= BBitmap::kMaxDensity; density++)
+        if (picture->Density(density) == image)
+            drag.scale = density;
     drag.width = image->Bounds().IntegerWidth() + 1;
     drag.height = image->Bounds().IntegerHeight() + 1;
     drag.pixels.resize(static_cast<size_t>(drag.width) * drag.height);
@@ -41,6 +46,26 @@ DragImage DragImageBuilder::FromBitmap(const BBitmap* image, drawing_mode mode, 
     if (space == B_RGB32)
         ClearTransparentColor(*image, drag);
     return drag;
+}
+
+DragImage DragImageBuilder::Rescaled(const DragImage& image, int32 scale)
+{
+    DragImage scaled;
+    scaled.mode = image.mode;
+    scaled.offset = image.offset;
+    scaled.scale = scale;
+    scaled.width = image.LogicalWidth() * scale;
+    scaled.height = image.LogicalHeight() * scale;
+    scaled.pixels.assign(static_cast<size_t>(scaled.width) * scaled.height, 0);
+    for (int32 y = 0; y < scaled.height; y++) {
+        int32 sy = std::min(image.height - 1, y * image.scale / scale);
+        for (int32 x = 0; x < scaled.width; x++) {
+            int32 sx = std::min(image.width - 1, x * image.scale / scale);
+            scaled.pixels[static_cast<size_t>(y) * scaled.width + x]
+                = image.pixels[static_cast<size_t>(sy) * image.width + sx];
+        }
+    }
+    return scaled;
 }
 
 // A 32-bit image without alpha marks its clear pixels with

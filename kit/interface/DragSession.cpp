@@ -2,6 +2,7 @@
 
 #include "AppDefs.h"
 #include "Compositor.h"
+#include "DragImageBuilder.h"
 #include "EntryRef.h"
 #include "MessageDelivery.h"
 #include "ServerWindow.h"
@@ -28,8 +29,8 @@ void DragSession::MarkArea(BPoint pointer)
     if (!fDrag)
         return;
     BPoint leftTop = pointer - fDrag->image.offset;
-    BRect now(leftTop.x, leftTop.y, leftTop.x + fDrag->image.width - 1,
-        leftTop.y + fDrag->image.height - 1);
+    BRect now(leftTop.x, leftTop.y, leftTop.x + fDrag->image.LogicalWidth() - 1,
+        leftTop.y + fDrag->image.LogicalHeight() - 1);
     BRect before = fDrag->shownArea;
     fDrag->shownArea = now;
     fCompositor.MarkScreenArea(before);
@@ -60,15 +61,22 @@ void DragSession::Drop(const ServerWindow* target, BPoint pointer)
         drag->message, delivery);
 }
 
-bool DragSession::Overlay(BPoint pointer, BPoint origin, DragOverlay* overlay) const
+bool DragSession::Overlay(BPoint pointer, BPoint origin, int32 scale, DragOverlay* overlay) const
 {
     if (!fDrag)
         return false;
-    overlay->pixels = fDrag->image.pixels.data();
-    overlay->width = fDrag->image.width;
-    overlay->height = fDrag->image.height;
-    overlay->mode = fDrag->image.mode;
-    overlay->leftTop = pointer - fDrag->image.offset - origin;
+    const DragImage* image = &fDrag->image;
+    if (image->scale != scale) {
+        if (fDrag->rescaled.scale != scale || fDrag->rescaled.pixels.empty())
+            fDrag->rescaled = DragImageBuilder::Rescaled(fDrag->image, scale);
+        image = &fDrag->rescaled;
+    }
+    overlay->pixels = image->pixels.data();
+    overlay->width = image->width;
+    overlay->height = image->height;
+    overlay->mode = image->mode;
+    BPoint leftTop = pointer - image->offset - origin;
+    overlay->leftTop = BPoint(leftTop.x * scale, leftTop.y * scale);
     return true;
 }
 

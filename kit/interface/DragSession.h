@@ -42,8 +42,10 @@ public:
     // message.
     void Drop(const ServerWindow* target, BPoint pointer);
     // The image as the screen shows it over pixels whose left top is
-    // `origin` (screen coordinates); false when no drag runs.
-    bool Overlay(BPoint pointer, BPoint origin, DragOverlay* overlay) const;
+    // `origin` (screen coordinates) and that count `scale` device pixels to
+    // a logical one; false when no drag runs. The overlay's pixels stay
+    // valid until the drag ends or Overlay() is asked for another scale.
+    bool Overlay(BPoint pointer, BPoint origin, int32 scale, DragOverlay* overlay) const;
 
     // Files dropped from outside the program, as B_SIMPLE_DATA with "refs".
     static void DropFiles(const ServerWindow& target, BPoint where,
@@ -55,6 +57,8 @@ private:
         DragImage image;
         BMessenger replyTo;
         BRect shownArea;   // screen rectangle of the image as last marked
+        // The image at another scale than its own, as last asked for.
+        mutable DragImage rescaled;
     };
 
     Compositor& fCompositor;

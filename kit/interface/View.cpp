@@ -345,7 +345,7 @@ void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BP
     BWindow* window = Window();
     if (message == nullptr || window == nullptr)
         return;
-    DragImage drag = DragImageBuilder::FromBitmap(owned.get(), mode, offset);
+    DragImage drag = DragImageBuilder::FromBitmap(owned.get(), mode, offset, window->Scale());
     BMessenger reply(replyTo != nullptr ? replyTo : this);
     DisplayServer::Get().StartDrag(window->ServerWindowId(), *message, std::move(drag), reply);
 }

@@ -65,6 +65,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
     fFlags = flags;
     fWorkspaces = workspace;
     fFrame = RoundedFrame(frame);
+    fScale = std::clamp<int32>(DisplayServer::Get().ScaleFor(fFrame), 1, 3);
     fBackBuffer = std::make_unique<BackBuffer>();
     fShortcuts = std::make_unique<ShortcutTable>();
     fCanvas = std::make_unique<Canvas>(this, Bounds());
@@ -308,7 +309,18 @@ void BWindow::ApplyResize(float width, float height)
 
 void BWindow::ResizeBackBuffer()
 {
-    fCanvas->SetTarget(fBackBuffer->Resize(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1));
+    fCanvas->SetTarget(
+        fBackBuffer->Resize(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1, fScale));
+}
+
+void BWindow::ApplyScale(int32 scale)
+{
+    scale = std::clamp<int32>(scale, 1, 3);
+    if (scale == fScale)
+        return;
+    fScale = scale;
+    ResizeBackBuffer();
+    fCanvas->Invalidate(BRegion(Bounds()));
 }
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)

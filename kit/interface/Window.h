@@ -165,6 +165,10 @@ public:
 
     // The display server's id of the window (for the test desktop).
     int32 ServerWindowId() const { return fServerId; }
+    // Device pixels to a logical pixel (1 to 3) the window draws at, as the
+    // screen it is on asks; every coordinate the window and its views use
+    // stays logical.
+    int32 Scale() const { return fScale; }
 
 protected:
     void MessagesDispatched() override;
@@ -192,6 +196,7 @@ private:
     void HandleActivated(BMessage* message);
     void HandleMoved(BMessage* message);
     void HandleResized(BMessage* message);
+    void ApplyScale(int32 scale);
 
     // Called by views.
     void SetFocus(BView* view);
@@ -203,6 +208,7 @@ private:
     std::unique_ptr<Canvas> fCanvas;
     std::shared_ptr<WindowSurface> fSurface;
     int32 fServerId = -1;
+    int32 fScale = 1;
 
     std::string fTitle;
     window_look fLook = B_TITLED_WINDOW_LOOK;

@@ -104,6 +104,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
         case kMsgUpdate:
             fUpdatePosted = false;
             break;
+        case kMsgWindowScaleChanged:
+            ApplyScale(message->GetInt32("scale", fScale));
+            break;
         default:
             BLooper::DispatchMessage(message, handler);
             break;

@@ -2,7 +2,8 @@
 // The front buffer of a window: the pixels the display server shows. The
 // window copies what it drew into it when it flushes; the server reads it
 // when it presents. Every member is guarded by `mutex`; both sides hold it
-// only for a copy.
+// only for a copy. Sizes and the dirty region count device pixels, `scale`
+// of them to a logical pixel each way.
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,7 @@ public:
     std::vector<uint32> pixels;   // B_RGB32, width * height
     int32 width = 0;
     int32 height = 0;
+    int32 scale = 1;
     BRegion dirty;                // changed since the last present
 
     // Keeps the pixels that remain inside; new ones are white.

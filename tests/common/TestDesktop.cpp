@@ -27,12 +27,18 @@ TestDesktop::TestDesktop(const std::vector<BRect>& screens)
     Start(screens);
 }
 
-void TestDesktop::Start(const std::vector<BRect>& screens)
+TestDesktop::TestDesktop(BRect screen, int32 scale)
+{
+    Start({screen}, scale);
+}
+
+void TestDesktop::Start(const std::vector<BRect>& screens, int32 scale)
 {
     // A server left by an earlier test (or started by a window made too
     // early) gives way to this desktop's.
     DisplayServer::Stop();
     auto backend = std::make_unique<VirtualBackend>(screens);
+    backend->SetScale(scale, {});
     fBackend = backend.get();
     status_t status = DisplayServer::Start(std::move(backend));
     EXPECT_EQ(status, B_OK) << "the virtual display server did not start";
@@ -319,15 +325,16 @@ TestImage TestDesktop::ViewPixels(BView* view, BRect area, uint32 outside) const
     BPoint origin = ToScreen(view, area.LeftTop());
     EXPECT_TRUE(owner->Lock());
     origin -= owner->Frame().LeftTop();
+    const int32 scale = owner->Scale();
     owner->Unlock();
     TestImage image;
-    image.width = area.IntegerWidth() + 1;
-    image.height = area.IntegerHeight() + 1;
+    image.width = (area.IntegerWidth() + 1) * scale;
+    image.height = (area.IntegerHeight() + 1) * scale;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     for (int32 y = 0; y < image.height; y++)
         for (int32 x = 0; x < image.width; x++) {
-            int32 sx = static_cast<int32>(origin.x) + x;
-            int32 sy = static_cast<int32>(origin.y) + y;
+            int32 sx = static_cast<int32>(origin.x) * scale + x;
+            int32 sy = static_cast<int32>(origin.y) * scale + y;
             image.pixels[static_cast<size_t>(y) * image.width + x] = whole.Contains(sx, sy)
                 ? whole.pixels[static_cast<size_t>(sy) * whole.width + sx] | 0xff000000u
                 : outside;
@@ -337,8 +344,17 @@ TestImage TestDesktop::ViewPixels(BView* view, BRect area, uint32 outside) const
 
 rgb_color TestDesktop::PixelAt(BWindow* window, BPoint where) const
 {
-    return WindowPixels(window).At(static_cast<int32>(std::floor(where.x + 0.5f)),
-        static_cast<int32>(std::floor(where.y + 0.5f)));
+    TestImage image;
+    int32 scale = 1;
+    DisplayServer::Get().CopyWindowPixels(window->ServerWindowId(), &image.pixels, &image.width,
+        &image.height, &scale);
+    return image.At(static_cast<int32>(std::floor(where.x + 0.5f)) * scale + scale / 2,
+        static_cast<int32>(std::floor(where.y + 0.5f)) * scale + scale / 2);
+}
+
+rgb_color TestDesktop::DevicePixelAt(BWindow* window, int32 x, int32 y) const
+{
+    return WindowPixels(window).At(x, y);
 }
 
 rgb_color TestDesktop::PixelAt(BView* view, BPoint where) const
@@ -353,10 +369,22 @@ rgb_color TestDesktop::PixelAt(BView* view, BPoint where) const
 TestImage TestDesktop::ScreenPixels(BRect area) const
 {
     TestImage image;
-    image.width = area.IntegerWidth() + 1;
-    image.height = area.IntegerHeight() + 1;
-    DisplayServer::Get().ComposeScreen(area, &image.pixels);
+    const int32 scale = Scale();
+    image.width = (area.IntegerWidth() + 1) * scale;
+    image.height = (area.IntegerHeight() + 1) * scale;
+    DisplayServer::Get().ComposeScreen(area, &image.pixels, scale);
     return image;
+}
+
+void TestDesktop::SetScale(int32 scale)
+{
+    fBackend->SetScale(scale, DisplayServer::Get().WindowIds());
+    Settle();
+}
+
+int32 TestDesktop::Scale() const
+{
+    return fBackend->Scale();
 }
 
 TestImage TestDesktop::ScreenPixels() const

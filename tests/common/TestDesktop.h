@@ -39,6 +39,9 @@ class TestDesktop {
 public:
     explicit TestDesktop(BRect screen = BRect(0, 0, 1023, 767));
     explicit TestDesktop(const std::vector<BRect>& screens);
+    // A desktop whose screen has `scale` device pixels to a logical one:
+    // windows draw at that scale, input and geometry stay logical.
+    TestDesktop(BRect screen, int32 scale);
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
@@ -100,19 +103,26 @@ public:
     // The desktop.
     void SetScreens(const std::vector<BRect>& screens);
     void SetMouse(int32 buttonCount, mouse_map map);
+    // Moves the desktop to another scale: the windows hear of it and redraw.
+    void SetScale(int32 scale);
+    int32 Scale() const;
     int32 Beeps() const;
     bool CursorVisible() const;
     bool IsDragging() const;
 
     // Pixels: what the screen shows of a window (its last flushed drawing),
     // of a view (in the view's coordinates), or of the composed screen with
-    // the drag image; and the pixels of an off-screen bitmap.
+    // the drag image; and the pixels of an off-screen bitmap. Images are at
+    // the device's resolution (Scale() pixels to a logical one each way);
+    // PixelAt() takes a logical point and reads the middle of its square.
     TestImage WindowPixels(BWindow* window) const;
     // What the view's window shows of `area` (view coordinates), opaque;
     // the parts of the area beyond the window are `outside`.
     TestImage ViewPixels(BView* view, BRect area, uint32 outside = 0) const;
     rgb_color PixelAt(BWindow* window, BPoint where) const;
     rgb_color PixelAt(BView* view, BPoint where) const;
+    // The window's pixels at a device point (window's device pixels).
+    rgb_color DevicePixelAt(BWindow* window, int32 x, int32 y) const;
     TestImage ScreenPixels(BRect area) const;
     TestImage ScreenPixels() const;
     static TestImage BitmapPixels(const class BBitmap* bitmap);
@@ -120,7 +130,7 @@ public:
     static bool WritePng(const TestImage& image, const std::string& path);
 
 private:
-    void Start(const std::vector<BRect>& screens);
+    void Start(const std::vector<BRect>& screens, int32 scale = 1);
     void Settle();
 
     VirtualBackend* fBackend = nullptr;   // owned by the display server

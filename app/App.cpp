@@ -16,6 +16,7 @@
 #include "Bitmap.h"
 #include "BrowserLauncher.h"
 #include "DesktopIntegration.h"
+#include "DisplayServer.h"
 #include "DrumsetWindow.h"
 #include "FatalErrorReporter.h"
 #include "File.h"
@@ -844,10 +845,12 @@ std::unique_ptr<BBitmap> App::LoadResourceBitmap(const char* name)
     if (bitmap == nullptr)
         return nullptr;
     // A density that is missing or does not fit is left out: the picture
-    // then shows at its own density.
+    // then shows at its own density. The screen's scale is always loaded.
+    const int32 highest = std::max(sResourceDensity.load(),
+        DisplayServer::IsRunning() ? DisplayServer::Get().ScaleFor(BRect()) : 1);
     int32 scale = 2;
     for (type_code type : kDensityResourceTypes) {
-        if (scale > sResourceDensity.load())
+        if (scale > highest)
             break;
         data = AppResources()->LoadResource(type, name, &size);
         if (std::unique_ptr<BBitmap> density = UnarchivedBitmap(data, size))

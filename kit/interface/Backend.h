@@ -89,7 +89,8 @@ public:
     virtual std::vector<BRect> Screens() = 0;
     // The scale (device pixels to a logical pixel: 1, 2 or 3) a window with
     // this frame (screen coordinates, logical) is to be drawn at, before it
-    // exists. Once it does, the backend reports changes of its scale (it
+    // exists; for an invalid frame the highest scale of the screens (what
+    // off-screen pictures and loaded pictures are made for). Once it does, the backend reports changes of its scale (it
     // moved to a screen of another density) with WindowScaleChanged().
     // Unlike the other calls it may come from any thread (a window asks
     // while it is built), so the backend answers from what it knows.

@@ -49,6 +49,7 @@ ControlTest::ControlTest(const char* signature, std::string screenshotPrefix, Wi
 
 void ControlTest::SetUp()
 {
+    desktop.SetScale(DesktopScale());
     app = std::make_unique<RecordingApp>(fSignature.c_str());
     ASSERT_EQ(app->InitCheck(), B_OK);
     appThread = std::thread([this] { app->Run(); });

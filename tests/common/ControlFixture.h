@@ -73,6 +73,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The desktop's scale for the test's windows (fixtures that run their
+    // tests at several scales answer their parameter).
+    virtual int32 DesktopScale() const { return 1; }
 
     // Polls a condition until it holds, up to a deadline.
     static bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout = 5000000)

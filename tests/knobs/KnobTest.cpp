@@ -4,6 +4,7 @@
 #include "InterfaceDefs.h"
 #include "Knob.h"
 #include "MessageCodes.h"
+#include "ScaleName.h"
 
 using namespace control_test;
 
@@ -23,8 +24,13 @@ public:
     std::atomic<int32> draws{0};
 };
 
-class KnobTest : public ControlTest {
+// Every knob gesture runs on a desktop of scale 1 and one of scale 2: input
+// stays logical, while the picture and the dot are drawn at the device's
+// resolution.
+class KnobTest : public ControlTest, public ::testing::WithParamInterface<int32> {
 protected:
+    int32 DesktopScale() const override { return GetParam(); }
+
     void SetUp() override
     {
         ControlTest::SetUp();
@@ -53,8 +59,18 @@ protected:
         return anchor;
     }
     // Where the pure red pixels of the dot lie on average, in the knob's
-    // coordinates; (-1, -1) without any.
+    // (logical) coordinates; (-1, -1) without any. The count is of logical
+    // pixels' worth of red.
     BPoint DotCentre(int32* count)
+    {
+        const int32 scale = GetParam();
+        BPoint device = DeviceDotCentre(count);
+        if (*count == 0)
+            return device;
+        *count = (*count + scale * scale - 1) / (scale * scale);
+        return BPoint((device.x + 0.5f) / scale - 0.5f, (device.y + 0.5f) / scale - 0.5f);
+    }
+    BPoint DeviceDotCentre(int32* count)
     {
         TestImage image = ViewPixels(knob, BRect(0, 0, 17, 17));
         float sumX = 0, sumY = 0;
@@ -100,7 +116,7 @@ const DragCase kDragCases[] = {
     {"eleven pixels down are a jump", 50, -11, B_PRIMARY_MOUSE_BUTTON, 0, 50, false},
 };
 
-TEST_F(KnobTest, VerticalDragChangesTheValueAndReportsEachStepAndTheRelease)
+TEST_P(KnobTest, VerticalDragChangesTheValueAndReportsEachStepAndTheRelease)
 {
     for (const DragCase& c : kDragCases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +144,7 @@ TEST_F(KnobTest, VerticalDragChangesTheValueAndReportsEachStepAndTheRelease)
     }
 }
 
-TEST_F(KnobTest, ReportIsTheModelMessageWithTheValueToTheParentAlone)
+TEST_P(KnobTest, ReportIsTheModelMessageWithTheValueToTheParentAlone)
 {
     SetKnob(100);
     BPoint anchor = PressKnob();
@@ -150,7 +166,7 @@ TEST_F(KnobTest, ReportIsTheModelMessageWithTheValueToTheParentAlone)
     EXPECT_TRUE(app->log.Messages().empty());
 }
 
-TEST_F(KnobTest, DragIsEndlessBecauseThePointerIsHeldInPlace)
+TEST_P(KnobTest, DragIsEndlessBecauseThePointerIsHeldInPlace)
 {
     SetKnob(0);
     BPoint anchor = PressKnob();
@@ -167,7 +183,7 @@ TEST_F(KnobTest, DragIsEndlessBecauseThePointerIsHeldInPlace)
     EXPECT_TRUE(desktop.CursorVisible());
 }
 
-TEST_F(KnobTest, SidewaysMoveChangesNothingAndLeavesThePointerWhereItIs)
+TEST_P(KnobTest, SidewaysMoveChangesNothingAndLeavesThePointerWhereItIs)
 {
     SetKnob(64);
     BPoint anchor = PressKnob();
@@ -181,7 +197,7 @@ TEST_F(KnobTest, SidewaysMoveChangesNothingAndLeavesThePointerWhereItIs)
     EXPECT_EQ(parent->log.Values(), std::vector<int32>{64});
 }
 
-TEST_F(KnobTest, JumpIsIgnoredButThePointerStillGoesBack)
+TEST_P(KnobTest, JumpIsIgnoredButThePointerStillGoesBack)
 {
     SetKnob(64);
     BPoint anchor = PressKnob();
@@ -192,7 +208,7 @@ TEST_F(KnobTest, JumpIsIgnoredButThePointerStillGoesBack)
     desktop.Release();
 }
 
-TEST_F(KnobTest, DragCarriesOnOutsideTheKnobAndTheWindow)
+TEST_P(KnobTest, DragCarriesOnOutsideTheKnobAndTheWindow)
 {
     SetKnob(10);
     BPoint anchor = PressKnob();
@@ -205,7 +221,7 @@ TEST_F(KnobTest, DragCarriesOnOutsideTheKnobAndTheWindow)
     EXPECT_EQ(parent->log.Values(), (std::vector<int32>{12, 12}));
 }
 
-TEST_F(KnobTest, DisabledKnobIgnoresTheDrag)
+TEST_P(KnobTest, DisabledKnobIgnoresTheDrag)
 {
     SetKnob(64);
     Locked(knob, [&] { knob->SetEnabled(false); });
@@ -218,7 +234,7 @@ TEST_F(KnobTest, DisabledKnobIgnoresTheDrag)
     EXPECT_TRUE(parent->log.Messages().empty());
 }
 
-TEST_F(KnobTest, PointerComesBackWhenTheKnobIsDisabledOrRemovedDuringTheDrag)
+TEST_P(KnobTest, PointerComesBackWhenTheKnobIsDisabledOrRemovedDuringTheDrag)
 {
     SetKnob(64);
     BPoint anchor = PressKnob();
@@ -240,7 +256,7 @@ TEST_F(KnobTest, PointerComesBackWhenTheKnobIsDisabledOrRemovedDuringTheDrag)
     desktop.Release();
 }
 
-TEST_F(KnobTest, SetValueClampsAndLeavesADisabledKnobAlone)
+TEST_P(KnobTest, SetValueClampsAndLeavesADisabledKnobAlone)
 {
     struct Case {
         const char* what;
@@ -273,7 +289,7 @@ TEST_F(KnobTest, SetValueClampsAndLeavesADisabledKnobAlone)
     EXPECT_TRUE(parent->log.Messages().empty()) << "SetValue sends nothing";
 }
 
-TEST_F(KnobTest, DotSweepsClockwiseFromLowerLeftToLowerRight)
+TEST_P(KnobTest, DotSweepsClockwiseFromLowerLeftToLowerRight)
 {
     struct Case {
         int32 value;
@@ -297,10 +313,10 @@ TEST_F(KnobTest, DotSweepsClockwiseFromLowerLeftToLowerRight)
         EXPECT_NEAR(centre.x, c.centre.x, 1.0f);
         EXPECT_NEAR(centre.y, c.centre.y, 1.0f);
     }
-    Screenshot(window, "knob");
+    Screenshot(window, GetParam() == 1 ? "knob" : "knob-2x");
 }
 
-TEST_F(KnobTest, PictureKeepsItsSoftRimAfterManyRedraws)
+TEST_P(KnobTest, PictureKeepsItsSoftRimAfterManyRedraws)
 {
     SetKnob(0);
     TestImage first = ViewPixels(knob, BRect(0, 0, 17, 17));
@@ -310,5 +326,7 @@ TEST_F(KnobTest, PictureKeepsItsSoftRimAfterManyRedraws)
     TestImage last = ViewPixels(knob, BRect(0, 0, 17, 17));
     EXPECT_EQ(first.pixels, last.pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, KnobTest, ::testing::Values(1, 2), ScaleName);
 
 }   // namespace

@@ -7,6 +7,7 @@
 #include "MouseButton.h"
 #include "PatternToolBar.h"
 #include "Prefs.h"
+#include "ScaleName.h"
 
 #include <algorithm>
 
@@ -16,8 +17,22 @@ namespace {
 
 constexpr uint8 kKey = 38;
 
-class EditViewTest : public PatternWindowTest {
+// Every grid gesture runs on a desktop of scale 1 and one of scale 2: the
+// pointer stays logical while the grid is drawn at the device's resolution,
+// so what is hit and what is drawn must still agree to the cell.
+class EditViewTest : public PatternWindowTest, public ::testing::WithParamInterface<int32> {
 protected:
+    int32 DesktopScale() const override { return GetParam(); }
+
+    // The step's symbol is drawn (mostly not white) in its cell.
+    bool Inked(int32 step)
+    {
+        const BPoint symbol = Grid()->SymbolPosition(step);
+        TestImage cell = desktop.ViewPixels(Grid(), BRect(symbol.x + 2, symbol.y + 3, symbol.x + 8, symbol.y + 10));
+        return cell.CountColor(make_color(255, 255, 255), BRect(0, 0, cell.width - 1, cell.height - 1))
+            < cell.width * cell.height / 2;
+    }
+
     void SetUp() override
     {
         PatternWindowTest::SetUp();
@@ -57,7 +72,7 @@ protected:
 
 }   // namespace
 
-TEST_F(EditViewTest, PointerPositionsToSteps)
+TEST_P(EditViewTest, PointerPositionsToSteps)
 {
     struct Case {
         float x;
@@ -75,9 +90,19 @@ TEST_F(EditViewTest, PointerPositionsToSteps)
     desktop.Click(Grid(), BPoint(100, 9));
     EXPECT_EQ(ModelSteps(0, 0)[48], 1);
     EXPECT_TRUE(ModelModified());
+
+    // Either side of a cell edge: the click writes the cell it lands in and
+    // that cell's symbol is drawn, the neighbour's not.
+    desktop.Click(Grid(), BPoint(11.8f, 9));
+    EXPECT_EQ(ModelSteps(0, 0)[0], 1);
+    EXPECT_TRUE(Inked(0));
+    EXPECT_FALSE(Inked(4));
+    desktop.Click(Grid(), BPoint(11.9f, 9));
+    EXPECT_EQ(ModelSteps(0, 0)[4], 1);
+    EXPECT_TRUE(Inked(4));
 }
 
-TEST_F(EditViewTest, WiderWindowWiderCells)
+TEST_P(EditViewTest, WiderWindowWiderCells)
 {
     EXPECT_TRUE(gPrefs.Lock());
     gPrefs.RemoveName("patternwindow_frame");
@@ -104,7 +129,7 @@ TEST_F(EditViewTest, WiderWindowWiderCells)
     gPrefs.Unlock();
 }
 
-TEST_F(EditViewTest, NoteOnPressSoundsAndReleaseWrites)
+TEST_P(EditViewTest, NoteOnPressSoundsAndReleaseWrites)
 {
     Press(16);
     EXPECT_EQ(ModelSteps(0, 0)[16], 0);   // nothing written yet
@@ -117,7 +142,7 @@ TEST_F(EditViewTest, NoteOnPressSoundsAndReleaseWrites)
     EXPECT_TRUE(ModelModified());
 }
 
-TEST_F(EditViewTest, TogglingANoteOn)
+TEST_P(EditViewTest, TogglingANoteOn)
 {
     SetModelStep(0, 16, 1);
     Reload();
@@ -147,7 +172,7 @@ TEST_F(EditViewTest, TogglingANoteOn)
     EXPECT_EQ(ModelSteps(0, 0)[20], 1);
 }
 
-TEST_F(EditViewTest, NoteOffButtonOnANoteOn)
+TEST_P(EditViewTest, NoteOffButtonOnANoteOn)
 {
     SetMode(B_SECONDARY_MOUSE_BUTTON, MouseButton::kModeNoteOff);
     SetModelStep(0, 8, 1);
@@ -163,7 +188,7 @@ TEST_F(EditViewTest, NoteOffButtonOnANoteOn)
     EXPECT_EQ(ModelSteps(0, 0)[8], 0);
 }
 
-TEST_F(EditViewTest, EraseStrokeErasesTheCellsItIsReportedOver)
+TEST_P(EditViewTest, EraseStrokeErasesTheCellsItIsReportedOver)
 {
     for (int32 step = 0; step < 64; step += 4)
         SetModelStep(0, step, 1);
@@ -184,7 +209,7 @@ TEST_F(EditViewTest, EraseStrokeErasesTheCellsItIsReportedOver)
         EXPECT_EQ(event.kind, MidiEvent::kNoteOff);
 }
 
-TEST_F(EditViewTest, SecondaryButtonWinsOverThePrimary)
+TEST_P(EditViewTest, SecondaryButtonWinsOverThePrimary)
 {
     SetMode(B_SECONDARY_MOUSE_BUTTON, MouseButton::kModeErase);
     SetModelStep(0, 12, 1);
@@ -203,7 +228,7 @@ TEST_F(EditViewTest, SecondaryButtonWinsOverThePrimary)
     Locked(Main(), [&] { EXPECT_EQ(window->DrawMode(B_SECONDARY_MOUSE_BUTTON), 0); });
 }
 
-TEST_F(EditViewTest, ReleaseOutsideTheGridLandsOnTheEdgeCell)
+TEST_P(EditViewTest, ReleaseOutsideTheGridLandsOnTheEdgeCell)
 {
     Press(240);
     desktop.MoveTo(Grid(), BPoint(560, 40));
@@ -215,7 +240,7 @@ TEST_F(EditViewTest, ReleaseOutsideTheGridLandsOnTheEdgeCell)
     EXPECT_EQ(std::count(other.begin(), other.end(), 0), 256);
 }
 
-TEST_F(EditViewTest, StepsBetweenTheCellsSurviveUntouched)
+TEST_P(EditViewTest, StepsBetweenTheCellsSurviveUntouched)
 {
     LoadRows({MakeRowRecord(kKey, 100, {{1, 1}, {2, 2}, {3, 9}, {5, 1}})});
     ClickStep(0, 4);
@@ -236,7 +261,7 @@ TEST_F(EditViewTest, StepsBetweenTheCellsSurviveUntouched)
     EXPECT_EQ(saved.GetInt8("note", 3, 0), 9);
 }
 
-TEST_F(EditViewTest, StepWrittenWhilePlayingIsHeardOnTheNextPass)
+TEST_P(EditViewTest, StepWrittenWhilePlayingIsHeardOnTheNextPass)
 {
     {
         SongLocker lock(*song);
@@ -264,13 +289,9 @@ TEST_F(EditViewTest, StepWrittenWhilePlayingIsHeardOnTheNextPass)
     EXPECT_TRUE(heard);
 }
 
-TEST_F(EditViewTest, TheMarkFollowsThePointerWhileHeld)
+TEST_P(EditViewTest, TheMarkFollowsThePointerWhileHeld)
 {
-    auto inked = [&](int32 step) {
-        const BPoint symbol = Grid()->SymbolPosition(step);
-        TestImage cell = desktop.ViewPixels(Grid(), BRect(symbol.x + 2, symbol.y + 3, symbol.x + 8, symbol.y + 10));
-        return cell.CountColor(make_color(255, 255, 255)) < cell.width * cell.height / 2;
-    };
+    auto inked = [&](int32 step) { return Inked(step); };
     Press(100);
     MoveToStep(200);
     EXPECT_TRUE(inked(200));
@@ -284,7 +305,7 @@ TEST_F(EditViewTest, TheMarkFollowsThePointerWhileHeld)
     EXPECT_EQ(ModelSteps(0, 0)[200], 0);
 }
 
-TEST_F(EditViewTest, RepeatedEditsLeaveTheGridAsItWas)
+TEST_P(EditViewTest, RepeatedEditsLeaveTheGridAsItWas)
 {
     const TestImage before = desktop.ViewPixels(Grid(), Grid()->Bounds());
     for (int32 i = 0; i < 6; i++)
@@ -293,3 +314,5 @@ TEST_F(EditViewTest, RepeatedEditsLeaveTheGridAsItWas)
     // Nothing drawn over itself: the frame's soft corners stay as they were.
     EXPECT_EQ(desktop.ViewPixels(Grid(), Grid()->Bounds()).pixels, before.pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, EditViewTest, ::testing::Values(1, 2), ScaleName);

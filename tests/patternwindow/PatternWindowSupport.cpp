@@ -54,6 +54,7 @@ void InstrumentSource::MouseMoved(BPoint, uint32, const BMessage* drag)
 
 void PatternWindowTest::SetUp()
 {
+    desktop.SetScale(DesktopScale());
     app = std::make_unique<TestApp>();
     ASSERT_EQ(app->InitCheck(), B_OK);
     appThread = std::thread([this] { app->Run(); });

@@ -64,6 +64,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The desktop's scale for the test's windows (fixtures that run their
+    // tests at several scales answer their parameter).
+    virtual int32 DesktopScale() const { return 1; }
 
     // Replaces the song's rows by these (full records) and sends the
     // window the full update the application sends after loading a song.

@@ -5,7 +5,10 @@
 // - edit latency: from a pointer event in a step grid that changes a cell
 //   to the first frame presented after it (median and 99th percentile);
 // - a full redraw of a Pattern window with 64 rows, and its rebuild from
-//   the song (the full update after a song was loaded).
+//   the song (the full update after a song was loaded);
+// - a full redraw of a Pattern window with 16 rows at scale 1 and 2, and
+//   playing at scale 2 (the desktop in memory takes the scale asked for;
+//   SDL draws at the desktop's, so run it under GDK_SCALE=2 for those).
 //
 // The display is the one the program would use (SDL when there is one,
 // else the desktop in memory; TBX_BACKEND=virtual forces the latter). For
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +38,7 @@
 #include "PatternRowView.h"
 #include "PatternWindow.h"
 #include "Song.h"
+#include "VirtualBackend.h"
 
 namespace {
 
@@ -126,6 +131,22 @@ private:
     SilentConsumer* fConsumer = nullptr;
 };
 
+// Asks the desktop in memory for the scale; answers the scale windows are
+// drawn at now.
+int32 UseScale(int32 scale)
+{
+    DisplayServer& server = DisplayServer::Get();
+    if (auto* memory = dynamic_cast<VirtualBackend*>(server.GetBackend()))
+        memory->SetScale(scale, server.WindowIds());
+    Settle();
+    return server.ScaleFor(BRect());
+}
+
+std::string Label(int32 scale)
+{
+    return std::string(DisplayServer::Get().BackendName()) + ", scale " + std::to_string(scale);
+}
+
 bigtime_t BenchDuration()
 {
     const char* seconds = std::getenv("TBX_BENCH_SECONDS");
@@ -136,9 +157,11 @@ bigtime_t BenchDuration()
 // state.range(0): the interval of the window's playback display in
 // microseconds (2500 as the program has it), 0 for a window that is not
 // told that the song plays (the song, the ticker and the MIDI output alone).
+// state.range(1): the scale.
 void BM_Playing16RowsAt600Bpm(benchmark::State& state)
 {
     const bool display = state.range(0) != 0;
+    const int32 scale = UseScale(static_cast<int32>(state.range(1)));
     Program program(16);
     if (display && program.window->Lock()) {
         program.window->MainView()->SetUpdateInterval(state.range(0));
@@ -171,9 +194,16 @@ void BM_Playing16RowsAt600Bpm(benchmark::State& state)
         program.window->PostMessage(kMsgStop);
         Settle();
     }
-    state.SetLabel(DisplayServer::Get().BackendName());
+    state.SetLabel(Label(scale));
 }
-BENCHMARK(BM_Playing16RowsAt600Bpm)->Arg(2500)->Arg(16667)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Playing16RowsAt600Bpm)
+    ->Args({2500, 1})
+    ->Args({2500, 2})
+    ->Args({16667, 1})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int8 ModelStep(int32 step)
 {
@@ -256,6 +286,22 @@ void BM_FullRedraw64Rows(benchmark::State& state)
     state.SetLabel(DisplayServer::Get().BackendName());
 }
 BENCHMARK(BM_FullRedraw64Rows)->Unit(benchmark::kMillisecond);
+
+// state.range(0): the scale.
+void BM_FullRedraw16Rows(benchmark::State& state)
+{
+    const int32 scale = UseScale(static_cast<int32>(state.range(0)));
+    Program program(16);
+    for (auto _ : state) {
+        if (!program.window->Lock())
+            std::abort();
+        program.window->MainView()->Invalidate();
+        program.window->UpdateIfNeeded();
+        program.window->Unlock();
+    }
+    state.SetLabel(Label(scale));
+}
+BENCHMARK(BM_FullRedraw16Rows)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FullUpdate64Rows(benchmark::State& state)
 {

@@ -52,3 +52,60 @@ void LineRaster::ThinLine(CoverageMask& mask, int32 x0, int32 y0, int32 x1, int3
         }
     }
 }
+
+void LineRaster::Set(CoverageMask& mask, int64 x, int64 y)
+{
+    if (x >= mask.Left() && x <= mask.Right() && y >= mask.Top() && y <= mask.Bottom())
+        mask.Set(static_cast<int32>(x), static_cast<int32>(y), 255);
+}
+
+void LineRaster::Block(CoverageMask& mask, int64 left, int64 top, int32 size)
+{
+    for (int64 y = top; y < top + size; y++)
+        for (int64 x = left; x < left + size; x++)
+            Set(mask, x, y);
+}
+
+void LineRaster::ScaledLine(CoverageMask& mask, int32 x0, int32 y0, int32 x1, int32 y1, int32 scale)
+{
+    if (scale <= 1) {
+        ThinLine(mask, x0, y0, x1, y1);
+        return;
+    }
+    // The device line runs between the blocks' first pixels; each of its
+    // pixels stands for a run of `scale` across the main direction.
+    const int64 s = scale;
+    int64 ax = x0 * s, ay = y0 * s, bx = x1 * s, by = y1 * s;
+    Block(mask, ax, ay, scale);
+    Block(mask, bx, by, scale);
+    int64 dx = bx - ax, dy = by - ay;
+    if (std::llabs(dx) >= std::llabs(dy)) {
+        if (bx < ax) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+            dx = -dx;
+            dy = -dy;
+        }
+        int64 from = std::max<int64>(ax, mask.Left());
+        int64 to = std::min<int64>(bx, mask.Right());
+        for (int64 x = from; x <= to; x++) {
+            int64 y = dx == 0 ? ay : ay + RoundDiv((x - ax) * dy, dx);
+            for (int64 k = 0; k < s; k++)
+                Set(mask, x, y + k);
+        }
+    } else {
+        if (by < ay) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+            dx = -dx;
+            dy = -dy;
+        }
+        int64 from = std::max<int64>(ay, mask.Top());
+        int64 to = std::min<int64>(by, mask.Bottom());
+        for (int64 y = from; y <= to; y++) {
+            int64 x = ax + RoundDiv((y - ay) * dx, dy);
+            for (int64 k = 0; k < s; k++)
+                Set(mask, x + k, y);
+        }
+    }
+}

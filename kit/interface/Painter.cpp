@@ -1,5 +1,6 @@
 #include "Painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -73,6 +74,23 @@ TargetPoints InTarget(const BPoint* points, int32 count, BPoint origin)
     return t;
 }
 
+// The device pixels of a box of logical pixels: each becomes a block of
+// scale x scale.
+Box ToDevice(const Box& b, int32 scale)
+{
+    if (b.Empty() || scale == 1)
+        return b;
+    return {b.left * scale, b.top * scale, b.right * scale + scale - 1, b.bottom * scale + scale - 1};
+}
+
+// A logical coordinate in device pixels, both with pixel centres on whole
+// numbers: logical pixel x is the block from scale * x to scale * x +
+// scale - 1, whose centre is scale * x + (scale - 1) / 2.
+double ToDevice(double v, int32 scale)
+{
+    return Clamp(v * scale + (scale - 1) / 2.0);
+}
+
 Box ToBox(BRect r)
 {
     if (!r.IsValid())
@@ -93,16 +111,17 @@ Box Union(const Box& a, const Box& b)
 // The pixels a run of glyphs may touch, with a margin for anti-aliasing
 // and for glyphs whose ink reaches past their advance; empty when the
 // glyphs have no ink.
-Box InkBox(const FontFallback::GlyphRun& run, float size, double ox, double oy)
+Box InkBox(const FontFace& face, const std::vector<cairo_glyph_t>& glyphs, float size, double ox,
+    double oy)
 {
     cairo_text_extents_t ink;
-    cairo_scaled_font_glyph_extents(run.face->ScaledFont(size), run.glyphs.data(),
-        static_cast<int>(run.glyphs.size()), &ink);
+    cairo_scaled_font_glyph_extents(face.ScaledFont(size), glyphs.data(),
+        static_cast<int>(glyphs.size()), &ink);
     if (ink.width <= 0 || ink.height <= 0)
         return {0, 0, -1, -1};
     Box box{ToPixel(ox + ink.x_bearing - 2), ToPixel(oy + ink.y_bearing - 2),
         ToPixel(ox + ink.x_bearing + ink.width + 2), ToPixel(oy + ink.y_bearing + ink.height + 2)};
-    for (const cairo_glyph_t& g : run.glyphs)
+    for (const cairo_glyph_t& g : glyphs)
         box.right = std::max(box.right, ToPixel(ox + g.x + size + 2));
     return box;
 }
@@ -127,6 +146,15 @@ bool HasNaN(const BPoint* points, int32 count)
 bool PatternBit(const pattern& p, int32 x, int32 y)
 {
     return (p.data[y & 7] >> (7 - (x & 7))) & 1;
+}
+
+// The bit for a device pixel: patterns repeat over the logical grid.
+// Device pixels are never negative.
+bool PatternBit(const pattern& p, int32 x, int32 y, int32 scale)
+{
+    if (scale == 1)
+        return PatternBit(p, x, y);
+    return PatternBit(p, x / scale, y / scale);
 }
 
 cairo_line_cap_t CairoCap(cap_mode cap)
@@ -196,7 +224,7 @@ void ForEachCoveredPixel(const PixelTarget& target, const BRegion& clip, const C
 }   // namespace
 
 Painter::Painter(PixelTarget target)
-    : fTarget(target)
+    : fTarget(target), fScale(std::clamp(target.scale, int32(1), int32(3)))
 {
     SetClipping(nullptr);
 }
@@ -210,15 +238,33 @@ void Painter::SetClipping(const BRegion* clipInTarget)
         && (fTarget.space == B_RGB32 || fTarget.space == B_RGBA32);
     if (!usable) {
         fClip.MakeEmpty();
+        fLogicalClip.MakeEmpty();
         return;
     }
-    BRect bounds(0, 0, fTarget.width - 1, fTarget.height - 1);
-    if (clipInTarget == nullptr) {
-        fClip.Set(bounds);
+    if (fScale == 1) {
+        BRect bounds(0, 0, fTarget.width - 1, fTarget.height - 1);
+        if (clipInTarget == nullptr) {
+            fClip.Set(bounds);
+            return;
+        }
+        fClip = *clipInTarget;
+        fClip.IntersectWith(bounds);
         return;
     }
-    fClip = *clipInTarget;
-    fClip.IntersectWith(bounds);
+    // Device columns and rows past the last whole logical pixel stay
+    // outside.
+    BRect bounds(0, 0, fTarget.width / fScale - 1, fTarget.height / fScale - 1);
+    BRegion logical = clipInTarget != nullptr ? *clipInTarget : BRegion(bounds);
+    logical.IntersectWith(bounds);
+    // Views set the same clipping for each of their drawing calls.
+    if (logical == fLogicalClip)
+        return;
+    fLogicalClip = std::move(logical);
+    fClip.MakeEmpty();
+    for (const BRegion::Box& b : fLogicalClip.Boxes()) {
+        Box d = ToDevice(Box{b.left, b.top, b.right, b.bottom}, fScale);
+        fClip.Include(BRect(d.left, d.top, d.right, d.bottom));
+    }
 }
 
 void Painter::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
@@ -259,7 +305,7 @@ void Painter::FillBox(int32 left, int32 top, int32 right, int32 bottom, const pa
                 continue;
             }
             for (int32 x = part.left; x <= part.right; x++, d += 4)
-                compositor.Shape(d, PatternBit(p, x, y));
+                compositor.Shape(d, PatternBit(p, x, y, fScale));
         }
     });
 }
@@ -268,7 +314,7 @@ void Painter::CompositeShape(const CoverageMask& mask, const pattern& p)
 {
     PixelCompositor compositor = Compositor();
     ForEachCoveredPixel(fTarget, fClip, mask, [&](uint8* d, int32 x, int32 y, uint8) {
-        compositor.Shape(d, PatternBit(p, x, y));
+        compositor.Shape(d, PatternBit(p, x, y, fScale));
     });
 }
 
@@ -282,7 +328,7 @@ void Painter::CompositeText(const CoverageMask& mask)
 
 void Painter::FillRect(BRect rect, const pattern& p)
 {
-    Box b = ToBox(ToTarget(rect));
+    Box b = ToDevice(ToBox(ToTarget(rect)), fScale);
     if (!b.Empty())
         FillBox(b.left, b.top, b.right, b.bottom, p);
 }
@@ -291,9 +337,11 @@ void Painter::FillRegion(const BRegion& region, const pattern& p)
 {
     BRegion shifted = region;
     shifted.OffsetBy(fOrigin);
-    shifted.IntersectWith(fClip);
-    for (const BRegion::Box& b : shifted.Boxes())
-        FillBox(b.left, b.top, b.right, b.bottom, p);
+    shifted.IntersectWith(LogicalClip());
+    for (const BRegion::Box& b : shifted.Boxes()) {
+        Box d = ToDevice(Box{b.left, b.top, b.right, b.bottom}, fScale);
+        FillBox(d.left, d.top, d.right, d.bottom, p);
+    }
 }
 
 void Painter::StrokeRect(BRect rect, const pattern& p)
@@ -302,23 +350,26 @@ void Painter::StrokeRect(BRect rect, const pattern& p)
         RoundShape(rect, 0, 0, false, nullptr, p);
         return;
     }
-    Box b = ToBox(ToTarget(rect));
-    if (b.Empty())
+    Box l = ToBox(ToTarget(rect));
+    if (l.Empty())
         return;
-    // Four edges that do not overlap, so no pixel is drawn twice.
-    FillBox(b.left, b.top, b.right, b.top, p);
-    if (b.bottom > b.top)
-        FillBox(b.left, b.bottom, b.right, b.bottom, p);
-    if (b.bottom - b.top >= 2) {
-        FillBox(b.left, b.top + 1, b.left, b.bottom - 1, p);
-        if (b.right > b.left)
-            FillBox(b.right, b.top + 1, b.right, b.bottom - 1, p);
+    // Four edges that do not overlap, so no pixel is drawn twice; each
+    // is a row or column of logical pixels.
+    const int32 s = fScale;
+    Box b = ToDevice(l, s);
+    FillBox(b.left, b.top, b.right, b.top + s - 1, p);
+    if (l.bottom > l.top)
+        FillBox(b.left, b.bottom - s + 1, b.right, b.bottom, p);
+    if (l.bottom - l.top >= 2) {
+        FillBox(b.left, b.top + s, b.left + s - 1, b.bottom - s, p);
+        if (l.right > l.left)
+            FillBox(b.right - s + 1, b.top + s, b.right, b.bottom - s, p);
     }
 }
 
 void Painter::InvertRect(BRect rect)
 {
-    ForEachClippedPart(fClip, ToBox(ToTarget(rect)), [&](const Box& part) {
+    ForEachClippedPart(fClip, ToDevice(ToBox(ToTarget(rect)), fScale), [&](const Box& part) {
         for (int32 y = part.top; y <= part.bottom; y++) {
             uint8* d = PixelAt(fTarget, part.left, y);
             for (int32 x = part.left; x <= part.right; x++, d += 4) {
@@ -343,11 +394,11 @@ void Painter::StrokeLine(BPoint a, BPoint b, const pattern& p)
     BPoint ta = ToTarget(a), tb = ToTarget(b);
     int32 x0 = ToPixel(ta.x), y0 = ToPixel(ta.y), x1 = ToPixel(tb.x), y1 = ToPixel(tb.y);
     Box shape{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-    Box box = shape.Intersect(FrameBox(fClip));
+    Box box = ToDevice(shape, fScale).Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
-    LineRaster::ThinLine(mask, x0, y0, x1, y1);
+    LineRaster::ScaledLine(mask, x0, y0, x1, y1, fScale);
     CompositeShape(mask, p);
 }
 
@@ -362,14 +413,14 @@ void Painter::StrokePolygon(const BPoint* points, int32 count, bool closed, cons
     TargetPoints t = InTarget(points, count, fOrigin);
     const std::vector<int32>& xs = t.xs;
     const std::vector<int32>& ys = t.ys;
-    Box box = t.box.Intersect(FrameBox(fClip));
+    Box box = ToDevice(t.box, fScale).Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
     for (int32 i = 0; i + 1 < count; i++)
-        LineRaster::ThinLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+        LineRaster::ScaledLine(mask, xs[i], ys[i], xs[i + 1], ys[i + 1], fScale);
     if (closed || count == 1)
-        LineRaster::ThinLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0]);
+        LineRaster::ScaledLine(mask, xs[count - 1], ys[count - 1], xs[0], ys[0], fScale);
     CompositeShape(mask, p);
 }
 
@@ -393,33 +444,38 @@ void Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
     const std::vector<BPoint>& t = target.points;
     const std::vector<int32>& xs = target.xs;
     const std::vector<int32>& ys = target.ys;
-    Box box = target.box.Intersect(FrameBox(fClip));
+    Box box = ToDevice(target.box, fScale).Intersect(FrameBox(fClip));
     if (box.Empty())
         return;
+    const int32 s = fScale;
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
     {
         CairoSurfacePtr surface = mask.Surface();
         CairoContextPtr cr = MaskContext(mask, surface.get());
-        cairo_move_to(cr.get(), t[0].x, t[0].y);
+        cairo_move_to(cr.get(), ToDevice(t[0].x, s), ToDevice(t[0].y, s));
         for (int32 i = 1; i < count; i++)
-            cairo_line_to(cr.get(), t[i].x, t[i].y);
+            cairo_line_to(cr.get(), ToDevice(t[i].x, s), ToDevice(t[i].y, s));
         cairo_close_path(cr.get());
         cairo_fill(cr.get());
         cairo_surface_flush(surface.get());
     }
     for (int32 i = 0; i < count; i++)
-        LineRaster::ThinLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count]);
+        LineRaster::ScaledLine(mask, xs[i], ys[i], xs[(i + 1) % count], ys[(i + 1) % count], s);
     CompositeShape(mask, p);
 }
 
 void Painter::StrokeWide(const BPoint* points, int32 count, bool closed, const pattern& p)
 {
-    double width = fPenSize;
+    // In device pixels: the logical path and pen scaled.
+    const int32 s = fScale;
+    double width = double(fPenSize) * s;
     std::vector<BPoint> t(count);
     double minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
     for (int32 i = 0; i < count; i++) {
         t[i] = ToTarget(points[i]);
         t[i] = BPoint(static_cast<float>(Clamp(t[i].x)), static_cast<float>(Clamp(t[i].y)));
+        if (s != 1)
+            t[i] = BPoint(static_cast<float>(ToDevice(t[i].x, s)), static_cast<float>(ToDevice(t[i].y, s)));
         minX = std::min(minX, double(t[i].x));
         minY = std::min(minY, double(t[i].y));
         maxX = std::max(maxX, double(t[i].x));
@@ -437,12 +493,13 @@ void Painter::StrokeWide(const BPoint* points, int32 count, bool closed, const p
     cairo_line_cap_t cap = CairoCap(fCap);
     if (open && fCap == B_BUTT_CAP) {
         // Butt ends half a pixel beyond the end points, as thin lines do.
-        auto extend = [](BPoint& end, BPoint toward) {
+        const double half = 0.5 * s;
+        auto extend = [half](BPoint& end, BPoint toward) {
             double dx = end.x - toward.x, dy = end.y - toward.y;
             double length = std::hypot(dx, dy);
             if (length > 0) {
-                end.x += static_cast<float>(dx / length * 0.5);
-                end.y += static_cast<float>(dy / length * 0.5);
+                end.x += static_cast<float>(dx / length * half);
+                end.y += static_cast<float>(dy / length * half);
             }
         };
         extend(t[0], t[1]);
@@ -477,21 +534,24 @@ void Painter::StrokeWide(const BPoint* points, int32 count, bool closed, const p
 
 // Rectangles, round rectangles, ellipses and arcs: the pixels whose centres
 // lie in the shape (fills), its outermost pixels (strokes of pen size 1),
-// or a band of the pen's width centred on the path through them.
+// or a band of the pen's width centred on the path through them. Above
+// scale 1 the shape is laid on the device pixels of the logical box, with
+// radii, pen and the outermost band (a logical pixel) scaled.
 void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, const float* arc,
     const pattern& p)
 {
-    Box b = ToBox(ToTarget(rect));
+    const int32 s = fScale;
+    Box b = ToDevice(ToBox(ToTarget(rect)), s);
     if (b.Empty())
         return;
     bool ellipse = xRadius < 0;
     RoundedShape filled = RoundedShape::Filling(b.left, b.top, b.right, b.bottom,
-        ellipse ? kFar : xRadius, ellipse ? kFar : yRadius);
+        ellipse ? kFar : double(xRadius) * s, ellipse ? kFar : double(yRadius) * s);
     bool wide = !fill && fPenSize > 1;
     double half = wide ? fPenSize / 2.0 : 0;
-    RoundedShape outer = wide ? filled.Grown(half - 0.5) : filled;
-    RoundedShape inner = wide ? filled.Grown(-0.5 - half) : filled;
-    int32 reach = static_cast<int32>(std::ceil(half)) + 1;
+    RoundedShape outer = wide ? filled.Grown((half - 0.5) * s) : filled;
+    RoundedShape inner = wide ? filled.Grown((-0.5 - half) * s) : filled;
+    int32 reach = static_cast<int32>(std::ceil(half * s)) + 1;
     Box shape{b.left - reach, b.top - reach, b.right + reach, b.bottom + reach};
     Box box = shape.Intersect(FrameBox(fClip));
     if (box.Empty())
@@ -507,8 +567,10 @@ void Painter::RoundShape(BRect rect, float xRadius, float yRadius, bool fill, co
             return true;
         if (wide)
             return !(inner.Valid() && inner.Contains(x, y));
-        return !(filled.Contains(x - 1, y) && filled.Contains(x + 1, y) && filled.Contains(x, y - 1)
-            && filled.Contains(x, y + 1));
+        // The shapes are convex: s steps inside in all four directions
+        // means every pixel between is inside too.
+        return !(filled.Contains(x - s, y) && filled.Contains(x + s, y) && filled.Contains(x, y - s)
+            && filled.Contains(x, y + s));
     };
 
     CoverageMask mask(box.left, box.top, box.right, box.bottom);
@@ -558,28 +620,30 @@ void Painter::FillArc(BRect rect, float startAngle, float arcAngle, const patter
 }
 
 void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space, BRect bitmapBounds,
-    BPoint where)
+    BPoint where, int32 density)
 {
     DrawBitmap(bits, bytesPerRow, space, bitmapBounds, bitmapBounds,
-        bitmapBounds.OffsetToCopy(where));
+        bitmapBounds.OffsetToCopy(where), density);
 }
 
 void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space, BRect bitmapBounds,
-    BRect src, BRect dst)
+    BRect src, BRect dst, int32 density)
 {
     int32 bpp = PixelFormats::BytesPerPixel(space);
     Box bounds = ToBox(bitmapBounds);
     Box from = ToBox(src);
-    Box to = ToBox(ToTarget(dst));
-    if (bits == nullptr || bpp == 0 || bounds.Empty() || from.Empty() || to.Empty())
+    Box to = ToDevice(ToBox(ToTarget(dst)), fScale);
+    if (bits == nullptr || bpp == 0 || bounds.Empty() || from.Empty() || to.Empty() || density < 1)
         return;
-    int32 bitmapWidth = bounds.right - bounds.left + 1;
-    int32 bitmapHeight = bounds.bottom - bounds.top + 1;
+    // The bitmap's own pixels, `density` of them a side for each logical one.
+    const int64 n = density;
+    int64 bitmapWidth = (int64(bounds.right) - bounds.left + 1) * n;
+    int64 bitmapHeight = (int64(bounds.bottom) - bounds.top + 1) * n;
     if (bytesPerRow < bitmapWidth * bpp)
         return;
     // Source pixels relative to the bitmap's first pixel.
-    int64 sx0 = int64(from.left) - bounds.left, sy0 = int64(from.top) - bounds.top;
-    int64 sw = int64(from.right) - from.left + 1, sh = int64(from.bottom) - from.top + 1;
+    int64 sx0 = (int64(from.left) - bounds.left) * n, sy0 = (int64(from.top) - bounds.top) * n;
+    int64 sw = (int64(from.right) - from.left + 1) * n, sh = (int64(from.bottom) - from.top + 1) * n;
     int64 dw = int64(to.right) - to.left + 1, dh = int64(to.bottom) - to.top + 1;
 
     // Nearest neighbour by pixel centres: destination pixel i samples
@@ -606,7 +670,7 @@ void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space
                 if (space == B_RGBA32) {
                     row = source;
                 } else {
-                    PixelFormats::RowToRGBA32(source, space, converted.data(), bitmapWidth);
+                    PixelFormats::RowToRGBA32(source, space, converted.data(), static_cast<int32>(bitmapWidth));
                     row = converted.data();
                 }
                 convertedRow = sy;
@@ -630,8 +694,8 @@ void Painter::DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space
 
 void Painter::CopyBits(BRect src, BRect dst)
 {
-    Box from = ToBox(ToTarget(src));
-    Box to = ToBox(ToTarget(dst));
+    Box from = ToDevice(ToBox(ToTarget(src)), fScale);
+    Box to = ToDevice(ToBox(ToTarget(dst)), fScale);
     Box target{0, 0, fTarget.width - 1, fTarget.height - 1};
     Box readable = from.Intersect(target);
     if (fClip.IsEmpty() || from.Empty() || to.Empty() || readable.Empty())
@@ -674,19 +738,34 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
     if (layout.runs.empty() || fClip.IsEmpty())
         return after;
 
-    // Glyph outlines use the target's coordinates with pixel x spanning
-    // [x, x + 1), which puts the baseline on the top edge of row y.
+    // Glyph outlines use the target's device coordinates with pixel x
+    // spanning [x, x + 1), which puts the baseline on the top edge of row
+    // y. Above scale 1 the glyphs are drawn at the device size where the
+    // logical layout puts them, so the text is as wide at every scale.
+    const int32 s = fScale;
+    const float deviceSize = size * static_cast<float>(s);
     BPoint origin = ToTarget(baseline);
-    double ox = Clamp(origin.x), oy = Clamp(origin.y);
+    double ox = Clamp(double(origin.x) * s), oy = Clamp(double(origin.y) * s);
     // Hinted glyphs are fitted to the grid at a whole-pixel origin.
-    const bool wholePixels = TextRendering::ForSize(size).wholePixelGlyphs;
+    const bool wholePixels = TextRendering::ForSize(deviceSize).wholePixelGlyphs;
     if (wholePixels) {
         ox = std::round(ox);
         oy = std::round(oy);
     }
+    std::vector<std::vector<cairo_glyph_t>> scaled;
+    scaled.reserve(layout.runs.size());
     Box shape{0, 0, -1, -1};
-    for (const FontFallback::GlyphRun& run : layout.runs)
-        shape = Union(shape, InkBox(run, size, ox, oy));
+    for (const FontFallback::GlyphRun& run : layout.runs) {
+        std::vector<cairo_glyph_t> glyphs = run.glyphs;
+        if (s != 1) {
+            for (cairo_glyph_t& g : glyphs) {
+                g.x *= s;
+                g.y *= s;
+            }
+        }
+        shape = Union(shape, InkBox(*run.face, glyphs, deviceSize, ox, oy));
+        scaled.push_back(std::move(glyphs));
+    }
     Box box = shape.Intersect(FrameBox(fClip));
     if (box.Empty())
         return after;
@@ -696,9 +775,9 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
         CairoSurfacePtr surface = mask.Surface();
         CairoContextPtr cr(cairo_create(surface.get()));
         cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-        for (const FontFallback::GlyphRun& run : layout.runs) {
-            cairo_set_scaled_font(cr.get(), run.face->ScaledFont(size));
-            std::vector<cairo_glyph_t> placed = run.glyphs;
+        for (size_t r = 0; r < layout.runs.size(); r++) {
+            cairo_set_scaled_font(cr.get(), layout.runs[r].face->ScaledFont(deviceSize));
+            std::vector<cairo_glyph_t>& placed = scaled[r];
             for (cairo_glyph_t& g : placed) {
                 g.x += ox - box.left;
                 g.y += oy - box.top;

@@ -27,6 +27,22 @@
 //     belongs to an arc when the angle of its centre, seen from the centre of
 //     the ellipse scaled to a circle, lies within the arc.
 //
+// Scale: on a target of scale s every coordinate, size, the origin and the
+// clipping stay logical, and the painter draws the device pixels. The rules
+// above hold with each logical pixel read as an s x s block of device
+// pixels, drawn at device resolution rather than enlarged:
+//   - Rectangles fill exact blocks; strokes of pen size 1 are the border of
+//     the fill, s device pixels thick (round shapes are computed on the
+//     device rectangle, so their curves are smooth).
+//   - Thin lines are s device pixels thick and cover the blocks of their end
+//     points; horizontal and vertical ones are the blocks of the logical
+//     line, others step at device resolution between them.
+//   - Wider pens, polygons and triangles are the logical geometry scaled by
+//     s, under the same pixel-centre rules in device pixels.
+//   - Patterns repeat over the logical grid, each bit an s x s block.
+//   - Text is drawn at s times the font size; its advance is the logical
+//     one, so layout does not depend on the scale.
+//
 // Drawing modes (shapes take the high colour where the pattern has a bit,
 // the low colour elsewhere; patterns repeat over the target's pixel grid):
 //   B_OP_COPY writes the source colour with its alpha; B_OP_OVER as copy, but
@@ -88,8 +104,8 @@ public:
     // View coordinates map to target pixels by p + origin.
     void SetOrigin(BPoint originInTarget) { fOrigin = originInTarget; }
     BPoint Origin() const { return fOrigin; }
-    // In target pixels; null draws everywhere in the target. The region is
-    // copied.
+    // In logical target pixels; null draws everywhere in the target. The
+    // region is copied.
     void SetClipping(const BRegion* clipInTarget);
 
     void SetHighColor(rgb_color color) { fHigh = color; }
@@ -125,10 +141,13 @@ public:
     // left-top pixel is bitmapBounds.LeftTop()) into dst, scaled by nearest
     // neighbour when the sizes differ. Parts of src outside the bitmap draw
     // nothing. Supported spaces: every one PixelFormats converts.
+    // bits hold `density` pixels a side for each logical pixel of
+    // bitmapBounds (src stays logical); a picture whose density is the
+    // target's scale is copied pixel for pixel.
     void DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space, BRect bitmapBounds,
-        BRect src, BRect dst);
+        BRect src, BRect dst, int32 density = 1);
     void DrawBitmap(const uint8* bits, int32 bytesPerRow, color_space space, BRect bitmapBounds,
-        BPoint where);
+        BPoint where, int32 density = 1);
 
     // Draws up to length bytes of UTF-8 text (a negative length: up to the
     // terminating NUL) and returns the pen position after it, in view
@@ -144,6 +163,8 @@ public:
 
 private:
     BPoint ToTarget(BPoint p) const { return p + fOrigin; }
+    // The clipping in logical target pixels.
+    const BRegion& LogicalClip() const { return fScale == 1 ? fClip : fLogicalClip; }
     BRect ToTarget(BRect r) const { return r.OffsetByCopy(fOrigin); }
     PixelCompositor Compositor() const;
     void FillBox(int32 left, int32 top, int32 right, int32 bottom, const pattern& p);
@@ -165,5 +186,7 @@ private:
     join_mode fJoin = B_MITER_JOIN;
     float fMiterLimit = B_DEFAULT_MITER_LIMIT;
     BFont fFont;
-    BRegion fClip;   // always within the target
+    int32 fScale = 1;
+    BRegion fClip;          // device pixels, always within the target
+    BRegion fLogicalClip;   // above scale 1: what fClip was made from
 };

@@ -515,8 +515,12 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
         return [=](BView* view) { view->DrawBitmap(copy.get(), srcRect, dstRect); };
     };
     RecordOrPaint(replay, [&](Painter& painter) {
-        painter.DrawBitmap(static_cast<const uint8*>(bitmap->Bits()), bitmap->BytesPerRow(),
-            bitmap->ColorSpace(), bitmap->Bounds(), srcRect, dstRect);
+        // The picture drawn for the target's density, when it carries one.
+        const BBitmap* pixels = bitmap->BestDensity(painter.Target().scale);
+        int32 density = pixels == bitmap
+            ? 1 : (pixels->Bounds().IntegerWidth() + 1) / (bitmap->Bounds().IntegerWidth() + 1);
+        painter.DrawBitmap(static_cast<const uint8*>(pixels->Bits()), pixels->BytesPerRow(),
+            pixels->ColorSpace(), bitmap->Bounds(), srcRect, dstRect, density);
         return dstRect;
     });
 }

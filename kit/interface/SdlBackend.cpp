@@ -362,8 +362,7 @@ void SdlBackend::CreateWindow(const BackendWindow& state)
     // The window is built at the scale ScaleFor() answers; where its output
     // has another, it is told at once.
     window.scale = fWayland ? DisplayScale::OfSdlWindow(SDL_GetWindowID(sdl)) : fUnits;
-    window.reportedScale = fScale;
-    if (window.scale != window.reportedScale) {
+    if (window.scale != fScale) {
         window.reportedScale = window.scale;
         Feed().WindowScaleChanged(state.id, window.scale);
     }

@@ -84,7 +84,7 @@ private:
         // is still to come; echoes are not reported back as the user's.
         std::vector<BRect> requested;
         int32 scale = 1;           // device pixels to a logical pixel it shows
-        int32 reportedScale = 0;   // the scale last reported for it (0: none)
+        int32 reportedScale = 0;   // the scale it was last told (0: none yet)
     };
     // Where Present() writes a window's device pixels.
     struct Target {

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "DisplayScale.h"
 #include "DisplayServer.h"
 #include "Keys.h"
 #include "OS.h"
@@ -93,6 +97,38 @@ uint32 WorkspaceBits(int64 desktop)
     return desktop < 32 ? 1u << desktop : 1;
 }
 
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The device pixels of a box at scale `from` cover these at scale `to`.
+SDL_Rect ScaledBox(const BRegion::Box& box, int32 from, int32 to)
+{
+    const int32 left = box.left * to / from;
+    const int32 top = box.top * to / from;
+    const int32 right = ((box.right + 1) * to + from - 1) / from;
+    const int32 bottom = ((box.bottom + 1) * to + from - 1) / from;
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// Nearest neighbour: each pixel of `box` (at scale `to`) shows the source
+// pixel (at scale `from`) it lies on.
+void Resample(const uint8* source, int32 sourceBytesPerRow, int32 sourceWidth,
+    int32 sourceHeight, int32 from, int32 to, const SDL_Rect& box, std::vector<uint32>* out)
+{
+    out->resize(static_cast<size_t>(box.w) * box.h);
+    uint32* pixel = out->data();
+    for (int32 y = box.y; y < box.y + box.h; y++) {
+        const int32 sy = std::min(y * from / to, sourceHeight - 1);
+        const uint32* row = reinterpret_cast<const uint32*>(
+            source + static_cast<size_t>(sy) * sourceBytesPerRow);
+        for (int32 x = box.x; x < box.x + box.w; x++)
+            *pixel++ = row[std::min(x * from / to, sourceWidth - 1)];
+    }
+}
+
 int64 DesktopOf(uint32 workspaces)
 {
     if (workspaces == B_ALL_WORKSPACES)
@@ -108,6 +144,26 @@ int64 DesktopOf(uint32 workspaces)
 void SdlBackend::WindowDeleter::operator()(SDL_Window* window) const
 {
     SDL_DestroyWindow(window);
+}
+
+void SdlBackend::RendererDeleter::operator()(SDL_Renderer* renderer) const
+{
+    SDL_DestroyRenderer(renderer);
+}
+
+void SdlBackend::TextureDeleter::operator()(SDL_Texture* texture) const
+{
+    SDL_DestroyTexture(texture);
+}
+
+int32 SdlBackend::ToSdl(float logical) const
+{
+    return static_cast<int32>(std::floor(logical)) * fUnits;
+}
+
+float SdlBackend::FromSdl(float units) const
+{
+    return std::floor(units / static_cast<float>(fUnits));
 }
 
 SdlBackend::SdlBackend() = default;
@@ -126,6 +182,12 @@ status_t SdlBackend::Open(BackendEvents* events)
     // window behind our back (at a place of its own, for a window that was
     // just moved).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL prefers X11 where both are there (XWayland); a Wayland session
+    // is to get native Wayland windows unless SDL_VIDEODRIVER says else.
+    if (IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Made before SDL's own connections, so that the error handler SDL puts
     // back when it ends is the bridge's (see X11Bridge), not Xlib's, which
     // would end the program for an error still on its way then.
@@ -136,8 +198,15 @@ status_t SdlBackend::Open(BackendEvents* events)
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && strcmp(driver, "x11") == 0)
+    fWayland = driver != nullptr && strcmp(driver, "wayland") == 0;
+    fUnits = 1;
+    if (driver != nullptr && strcmp(driver, "x11") == 0) {
         fX11 = std::move(x11);
+        fUnits = DisplayScale::OfX11Desktop();
+        fScale = fUnits;
+    } else if (fWayland) {
+        fScale = ProbeOutputScale();
+    }
     RefreshScreens();
     if (fX11 != nullptr && fX11->IsOpen()) {
         uint8 logical[3];
@@ -169,15 +238,33 @@ void SdlBackend::Close()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+int32 SdlBackend::ProbeOutputScale()
+{
+    // SDL gives a new window the scale of the first output at once, before
+    // it is shown (and so before the compositor sees it).
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
+        16, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (probe == nullptr)
+        return 1;
+    const int32 scale = DisplayScale::OfSdlWindow(SDL_GetWindowID(probe));
+    SDL_DestroyWindow(probe);
+    return scale;
+}
+
 void SdlBackend::RefreshScreens()
 {
     std::vector<BRect> screens;
     int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; i++) {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0)
-            screens.push_back(BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1,
-                bounds.y + bounds.h - 1));
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        // Whole logical pixels only: a device pixel left over at the right
+        // or bottom edge is not a logical pixel of its own.
+        const float left = FromSdl(bounds.x);
+        const float top = FromSdl(bounds.y);
+        screens.push_back(BRect(left, top, FromSdl(bounds.x + bounds.w) - 1,
+            FromSdl(bounds.y + bounds.h) - 1));
     }
     std::lock_guard<std::mutex> guard(fCacheLock);
     fScreens = std::move(screens);
@@ -237,7 +324,11 @@ unsigned long SdlBackend::X11WindowOf(SDL_Window* window)
 
 void SdlBackend::CreateWindow(const BackendWindow& state)
 {
-    uint32 flags = SDL_WINDOW_HIDDEN;
+    uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Its renderer draws with GL, which SDL would otherwise bring by
+    // making the window anew.
+    if (fWayland)
+        flags |= SDL_WINDOW_OPENGL;
     if (state.look == B_NO_BORDER_WINDOW_LOOK)
         flags |= SDL_WINDOW_BORDERLESS;
     // A borderless floating window that takes no focus is an open menu: the
@@ -253,8 +344,9 @@ void SdlBackend::CreateWindow(const BackendWindow& state)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
     if ((state.flags & B_NOT_RESIZABLE) == 0)
         flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* sdl = SDL_CreateWindow(state.title.c_str(), static_cast<int>(state.frame.left),
-        static_cast<int>(state.frame.top), PixelWidth(state.frame), PixelHeight(state.frame), flags);
+    SDL_Window* sdl = SDL_CreateWindow(state.title.c_str(), ToSdl(state.frame.left),
+        ToSdl(state.frame.top), PixelWidth(state.frame) * fUnits,
+        PixelHeight(state.frame) * fUnits, flags);
     if (sdl == nullptr) {
         fprintf(stderr, "Tamborix: cannot open a window: %s\n", SDL_GetError());
         return;
@@ -262,29 +354,56 @@ void SdlBackend::CreateWindow(const BackendWindow& state)
     Window& window = fWindows[state.id];
     window.sdl.reset(sdl);
     window.state = state;
+    if (fWayland) {
+        window.renderer.reset(SDL_CreateRenderer(sdl, -1, 0));
+        if (window.renderer == nullptr)
+            fprintf(stderr, "Tamborix: a window cannot show its pixels: %s\n", SDL_GetError());
+    }
+    // The window is built at the scale ScaleFor() answers; where its output
+    // has another, it is told at once.
+    window.scale = fWayland ? DisplayScale::OfSdlWindow(SDL_GetWindowID(sdl)) : fUnits;
+    if (window.scale != fScale) {
+        window.reportedScale = window.scale;
+        Feed().WindowScaleChanged(state.id, window.scale);
+    }
+    fScale = window.scale;
     ApplyLimits(window);
+}
+
+void SdlBackend::RefreshScale(int32 id, Window& window)
+{
+    if (!fWayland)
+        return;
+    const int32 scale = DisplayScale::OfSdlWindow(SDL_GetWindowID(window.sdl.get()));
+    fScale = scale;
+    if (scale == window.scale)
+        return;
+    window.scale = scale;
+    window.reportedScale = scale;
+    fEvents->WindowScaleChanged(id, scale);
 }
 
 void SdlBackend::ApplyLimits(Window& window)
 {
     const BackendWindow& state = window.state;
+    const float largest = 16383.0f / static_cast<float>(fUnits);
     int minWidth = static_cast<int>(state.minWidth) + 1;
-    int maxWidth = static_cast<int>(std::min(state.maxWidth, 16383.0f)) + 1;
+    int maxWidth = static_cast<int>(std::min(state.maxWidth, largest)) + 1;
     int minHeight = static_cast<int>(state.minHeight) + 1;
-    int maxHeight = static_cast<int>(std::min(state.maxHeight, 16383.0f)) + 1;
+    int maxHeight = static_cast<int>(std::min(state.maxHeight, largest)) + 1;
     if ((state.flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE)) != 0)
         minWidth = maxWidth = PixelWidth(state.frame);
     if ((state.flags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE)) != 0)
         minHeight = maxHeight = PixelHeight(state.frame);
-    SDL_SetWindowMinimumSize(window.sdl.get(), minWidth, minHeight);
-    SDL_SetWindowMaximumSize(window.sdl.get(), maxWidth, maxHeight);
+    SDL_SetWindowMinimumSize(window.sdl.get(), minWidth * fUnits, minHeight * fUnits);
+    SDL_SetWindowMaximumSize(window.sdl.get(), maxWidth * fUnits, maxHeight * fUnits);
     // SDL offers no resize steps: on X11 the window manager gets them in
     // the size hints (after SDL's own, which it writes whole).
     if ((state.widthStep > 1 || state.heightStep > 1) && fX11 != nullptr) {
         if (unsigned long x11 = X11WindowOf(window.sdl.get())) {
-            fX11->SetResizeSteps(x11, std::max<int32>(state.widthStep, 1),
-                std::max<int32>(state.heightStep, 1), state.widthOffset + 1,
-                state.heightOffset + 1);
+            fX11->SetResizeSteps(x11, std::max<int32>(state.widthStep, 1) * fUnits,
+                std::max<int32>(state.heightStep, 1) * fUnits, (state.widthOffset + 1) * fUnits,
+                (state.heightOffset + 1) * fUnits);
         }
     }
 }
@@ -312,13 +431,15 @@ void SdlBackend::UpdateWindow(const BackendWindow& state, uint32 changes)
         if (window->requested.size() >= 16)
             window->requested.erase(window->requested.begin());
         window->requested.push_back(state.frame);
-        if (oldFrame.LeftTop() != state.frame.LeftTop())
-            SDL_SetWindowPosition(sdl, static_cast<int>(state.frame.left),
-                static_cast<int>(state.frame.top));
+        // The compositor places windows on Wayland: the position stays
+        // the program's own.
+        if (oldFrame.LeftTop() != state.frame.LeftTop() && !fWayland)
+            SDL_SetWindowPosition(sdl, ToSdl(state.frame.left), ToSdl(state.frame.top));
         if (PixelWidth(oldFrame) != PixelWidth(state.frame)
             || PixelHeight(oldFrame) != PixelHeight(state.frame)) {
             ApplyLimits(*window);
-            SDL_SetWindowSize(sdl, PixelWidth(state.frame), PixelHeight(state.frame));
+            SDL_SetWindowSize(sdl, PixelWidth(state.frame) * fUnits,
+                PixelHeight(state.frame) * fUnits);
         }
     }
     if ((changes & kBackendTitle) != 0)
@@ -334,9 +455,12 @@ void SdlBackend::UpdateWindow(const BackendWindow& state, uint32 changes)
             SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN,
                 (state.flags & B_AVOID_FOCUS) != 0 ? "1" : "0");
             SDL_ShowWindow(sdl);
-            SDL_SetWindowPosition(sdl, static_cast<int>(state.frame.left),
-                static_cast<int>(state.frame.top));
-            SDL_UpdateWindowSurface(sdl);
+            if (fWayland) {
+                ShowTexture(*window);
+            } else {
+                SDL_SetWindowPosition(sdl, ToSdl(state.frame.left), ToSdl(state.frame.top));
+                SDL_UpdateWindowSurface(sdl);
+            }
         } else {
             SDL_HideWindow(sdl);
         }
@@ -380,49 +504,147 @@ bool SdlBackend::Present(const PresentJob& job)
     // The server's new size of the window, or its showing, may still be on
     // its way here; pixels shown at the old size, or into a window not yet
     // mapped, would never reach the screen.
-    if (!window->state.shown || job.width != PixelWidth(window->state.frame)
-        || job.height != PixelHeight(window->state.frame))
+    if (!window->state.shown || job.scale < 1
+        || job.width != PixelWidth(window->state.frame) * job.scale
+        || job.height != PixelHeight(window->state.frame) * job.scale)
         return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl.get());
-    if (surface == nullptr)
-        return true;
-    int32 width = std::min(surface->w, job.width);
-    int32 height = std::min(surface->h, job.height);
-    if (width <= 0 || height <= 0)
+    // Drawn at another scale than the window shows: the window has not
+    // redrawn since its scale changed, or was never told (it was built
+    // while the scale was still unknown).
+    if (job.scale != window->scale && window->reportedScale != window->scale) {
+        window->reportedScale = window->scale;
+        Feed().WindowScaleChanged(job.id, window->scale);
+    }
+    Target target;
+    if (!BeginTarget(*window, &target))
         return true;
     BRegion dirty = job.dirty;
+    if (target.fresh)
+        dirty = BRegion(BRect(0, 0, job.width - 1, job.height - 1));
     if (job.overlay != nullptr)
         dirty.Include(BRect(job.overlay->leftTop.x, job.overlay->leftTop.y,
             job.overlay->leftTop.x + job.overlay->width - 1,
             job.overlay->leftTop.y + job.overlay->height - 1));
-    dirty.IntersectWith(BRect(0, 0, width - 1, height - 1));
-    if (dirty.IsEmpty())
+    dirty.IntersectWith(BRect(0, 0, job.width - 1, job.height - 1));
+    if (dirty.IsEmpty()) {
+        EndTarget(*window, {});
         return true;
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
-    uint8* target = static_cast<uint8*>(surface->pixels);
-    int bytesPerPixel = surface->format->BytesPerPixel;
-    std::vector<SDL_Rect> rects;
-    for (const BRegion::Box& box : dirty.Boxes()) {
-        int w = box.right - box.left + 1;
-        int h = box.bottom - box.top + 1;
-        const uint8* source = reinterpret_cast<const uint8*>(job.pixels)
-            + static_cast<size_t>(box.top) * job.bytesPerRow + box.left * 4;
-        uint8* destination = target + static_cast<size_t>(box.top) * surface->pitch
-            + box.left * bytesPerPixel;
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, source, job.bytesPerRow,
-            surface->format->format, destination, surface->pitch);
-        rects.push_back(SDL_Rect{box.left, box.top, w, h});
     }
-    uint32 format = surface->format->format;
-    if (job.overlay != nullptr
-        && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888))
-        DisplayServer::BlendOverlay(static_cast<uint32*>(surface->pixels), width, height,
-            surface->pitch, *job.overlay);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(window->sdl.get(), rects.data(), static_cast<int>(rects.size()));
+    // The drag image goes over the pixels before they are scaled, so that
+    // it lands where the job's coordinates put it.
+    const uint8* source = reinterpret_cast<const uint8*>(job.pixels);
+    std::vector<uint32> composed;
+    const bool resampled = job.scale != window->scale;
+    const bool blendOnTarget = !resampled
+        && (target.format == SDL_PIXELFORMAT_ARGB8888 || target.format == SDL_PIXELFORMAT_RGB888);
+    if (job.overlay != nullptr && !blendOnTarget) {
+        composed.resize(static_cast<size_t>(job.width) * job.height);
+        SDL_ConvertPixels(job.width, job.height, SDL_PIXELFORMAT_ARGB8888, job.pixels,
+            job.bytesPerRow, SDL_PIXELFORMAT_ARGB8888, composed.data(), job.width * 4);
+        DisplayServer::BlendOverlay(composed.data(), job.width, job.height, job.width * 4,
+            *job.overlay);
+        source = reinterpret_cast<const uint8*>(composed.data());
+    }
+    const int32 sourceBytesPerRow = composed.empty() ? job.bytesPerRow : job.width * 4;
+    const int bytesPerPixel = SDL_BYTESPERPIXEL(target.format);
+    std::vector<SDL_Rect> rects;
+    std::vector<uint32> scaled;
+    for (const BRegion::Box& box : dirty.Boxes()) {
+        SDL_Rect area = ScaledBox(box, job.scale, window->scale);
+        area.w = std::min(area.w, target.width - area.x);
+        area.h = std::min(area.h, target.height - area.y);
+        if (area.w <= 0 || area.h <= 0)
+            continue;
+        const uint8* from = source + static_cast<size_t>(area.y) * sourceBytesPerRow + area.x * 4;
+        int32 fromBytesPerRow = sourceBytesPerRow;
+        if (resampled) {
+            Resample(source, sourceBytesPerRow, job.width, job.height, job.scale, window->scale,
+                area, &scaled);
+            from = reinterpret_cast<const uint8*>(scaled.data());
+            fromBytesPerRow = area.w * 4;
+        }
+        uint8* to = target.pixels + static_cast<size_t>(area.y) * target.bytesPerRow
+            + area.x * bytesPerPixel;
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, from, fromBytesPerRow,
+            target.format, to, target.bytesPerRow);
+        rects.push_back(area);
+    }
+    if (job.overlay != nullptr && blendOnTarget)
+        DisplayServer::BlendOverlay(reinterpret_cast<uint32*>(target.pixels), target.width,
+            target.height, target.bytesPerRow, *job.overlay);
+    EndTarget(*window, rects);
     return true;
+}
+
+bool SdlBackend::BeginTarget(Window& window, Target* target)
+{
+    if (!fWayland) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window.sdl.get());
+        if (surface == nullptr || surface->w <= 0 || surface->h <= 0)
+            return false;
+        if (SDL_MUSTLOCK(surface))
+            SDL_LockSurface(surface);
+        target->pixels = static_cast<uint8*>(surface->pixels);
+        target->bytesPerRow = surface->pitch;
+        target->format = surface->format->format;
+        target->width = surface->w;
+        target->height = surface->h;
+        return true;
+    }
+    if (window.renderer == nullptr)
+        return false;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window.sdl.get(), &width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    if (window.texture == nullptr || width != window.shownWidth || height != window.shownHeight) {
+        window.texture.reset(SDL_CreateTexture(window.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+            SDL_TEXTUREACCESS_STREAMING, width, height));
+        if (window.texture == nullptr)
+            return false;
+        window.shown.assign(static_cast<size_t>(width) * height, 0xff000000);
+        window.shownWidth = width;
+        window.shownHeight = height;
+        target->fresh = true;
+    }
+    target->pixels = reinterpret_cast<uint8*>(window.shown.data());
+    target->bytesPerRow = width * 4;
+    target->format = SDL_PIXELFORMAT_ARGB8888;
+    target->width = width;
+    target->height = height;
+    return true;
+}
+
+void SdlBackend::EndTarget(Window& window, const std::vector<SDL_Rect>& rects)
+{
+    if (!fWayland) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window.sdl.get());
+        if (surface != nullptr && SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window.sdl.get(), rects.data(),
+                static_cast<int>(rects.size()));
+        return;
+    }
+    if (rects.empty())
+        return;
+    const uint8* shown = reinterpret_cast<const uint8*>(window.shown.data());
+    for (const SDL_Rect& rect : rects)
+        SDL_UpdateTexture(window.texture.get(), &rect,
+            shown + (static_cast<size_t>(rect.y) * window.shownWidth + rect.x) * 4,
+            window.shownWidth * 4);
+    ShowTexture(window);
+}
+
+void SdlBackend::ShowTexture(Window& window)
+{
+    // Each frame of the renderer is drawn whole: the texture keeps what was
+    // presented before.
+    if (window.renderer == nullptr || window.texture == nullptr)
+        return;
+    SDL_RenderCopy(window.renderer.get(), window.texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(window.renderer.get());
 }
 
 void SdlBackend::WaitForEvents(bigtime_t timeout)
@@ -485,8 +707,8 @@ BPoint SdlBackend::ToScreen(uint32 sdlWindowId, int32 x, int32 y)
     int32 id = -1;
     Window* window = FindBySdlId(sdlWindowId, &id);
     if (window == nullptr)
-        return BPoint(x, y);
-    return window->state.frame.LeftTop() + BPoint(x, y);
+        return BPoint(FromSdl(x), FromSdl(y));
+    return window->state.frame.LeftTop() + BPoint(FromSdl(x), FromSdl(y));
 }
 
 void SdlBackend::Handle(const SDL_Event& event)
@@ -495,7 +717,14 @@ void SdlBackend::Handle(const SDL_Event& event)
         case SDL_MOUSEMOTION: {
             BPoint where = ToScreen(event.motion.windowID, event.motion.x, event.motion.y);
             if (fRelativeHold) {
-                fHeldPointer += BPoint(event.motion.xrel, event.motion.yrel);
+                // Whole logical pixels move the held pointer; the rest
+                // waits for the next motion.
+                BPoint moved = fHeldRemainder
+                    + BPoint(static_cast<float>(event.motion.xrel) / static_cast<float>(fUnits),
+                        static_cast<float>(event.motion.yrel) / static_cast<float>(fUnits));
+                BPoint whole(std::trunc(moved.x), std::trunc(moved.y));
+                fHeldRemainder = moved - whole;
+                fHeldPointer += whole;
                 where = fHeldPointer;
             }
             fEvents->PointerEvent(where, fButtons);
@@ -531,9 +760,19 @@ void SdlBackend::Handle(const SDL_Event& event)
             FindBySdlId(event.drop.windowID, &id);
             int x = 0;
             int y = 0;
-            SDL_GetGlobalMouseState(&x, &y);
+            BPoint where;
+            if (fWayland) {
+                // No global position there: the pointer in the window it
+                // is over.
+                SDL_Window* focus = SDL_GetMouseFocus();
+                SDL_GetMouseState(&x, &y);
+                where = focus != nullptr ? ToScreen(SDL_GetWindowID(focus), x, y) : BPoint(x, y);
+            } else {
+                SDL_GetGlobalMouseState(&x, &y);
+                where = BPoint(FromSdl(x), FromSdl(y));
+            }
             if (event.drop.file != nullptr) {
-                fEvents->FilesDropped(id, BPoint(x, y), {event.drop.file});
+                fEvents->FilesDropped(id, where, {event.drop.file});
                 SDL_free(event.drop.file);
             }
             break;
@@ -578,7 +817,11 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
     BRect frame = window->state.frame;
     switch (event.event) {
         case SDL_WINDOWEVENT_MOVED:
-            frame.OffsetTo(event.data1, event.data2);
+            // A Wayland client does not learn where its windows are (SDL
+            // says 0, 0): the frame the program gave holds.
+            if (fWayland)
+                break;
+            frame.OffsetTo(FromSdl(event.data1), FromSdl(event.data2));
             if (TakeEcho(*window, frame, false))
                 break;
             window->state.frame = frame;
@@ -588,8 +831,9 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
             // SDL makes the window's pixel store anew at its next use, empty,
             // also when the program asked for the size.
             fEvents->WindowExposed(id);
-            frame.right = frame.left + event.data1 - 1;
-            frame.bottom = frame.top + event.data2 - 1;
+            RefreshScale(id, *window);
+            frame.right = frame.left + std::max(1.0f, FromSdl(event.data1)) - 1;
+            frame.bottom = frame.top + std::max(1.0f, FromSdl(event.data2)) - 1;
             if (TakeEcho(*window, frame, true))
                 break;
             window->state.frame = frame;
@@ -619,8 +863,15 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event)
                 fEvents->PointerLeft();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            SDL_UpdateWindowSurface(window->sdl.get());
+            if (fWayland)
+                ShowTexture(*window);
+            else
+                SDL_UpdateWindowSurface(window->sdl.get());
             fEvents->WindowExposed(id);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            RefreshScale(id, *window);
             break;
 
         default:
@@ -682,17 +933,22 @@ bool SdlBackend::TakeEcho(Window& window, BRect reported, bool bySize)
 
 int32 SdlBackend::ScaleFor(BRect)
 {
-    return 1;
+    // One scale for the X desktop; on Wayland the one of the output last
+    // seen (SDL tells no output's scale before a window is on it).
+    return fScale;
 }
 
 bool SdlBackend::WarpPointer(BPoint where)
 {
-    if (SDL_WarpMouseGlobal(static_cast<int>(where.x), static_cast<int>(where.y)) == 0)
+    // Wayland lets no program move the pointer (SDL would emulate it with
+    // a relative mode of its own); X11 does, in device pixels.
+    if (!fWayland && SDL_WarpMouseGlobal(ToSdl(where.x), ToSdl(where.y)) == 0)
         return true;
-    // The system forbids warping: hold the pointer and count its moves from
-    // the given position on.
+    // Hold the pointer instead and count its moves from the given position
+    // on; the system keeps the real pointer where it was meanwhile.
     if (!fRelativeHold) {
         fRelativeHold = true;
+        fHeldRemainder = BPoint(0, 0);
         SDL_SetRelativeMouseMode(SDL_TRUE);
     }
     fHeldPointer = where;

@@ -1,9 +1,22 @@
 #pragma once
-// Real windows through SDL2 (X11 or Wayland, as SDL chooses). Each window
-// shows its pixels through its SDL window surface (no GPU needed, so it
-// runs under Xvfb too). All calls but Wake() come from the display server's
+// Real windows through SDL2: on Wayland (WAYLAND_DISPLAY set, and
+// SDL_VIDEODRIVER naming no other) through SDL's Wayland driver, else on
+// X11. All calls but Wake() and ScaleFor() come from the display server's
 // thread, which is the only thread that touches SDL. SDL's own header stays
 // in the source: the types below are named, not used.
+//
+// Scale: the program counts logical pixels, the window system device
+// pixels, `scale` of them to a logical pixel each way.
+// - X11: SDL counts device pixels; the desktop's scale (DisplayScale) holds
+//   for every window. Frames, sizes and warps go out multiplied, pointer
+//   positions, window frames and screens come in divided. Windows show
+//   their pixels through their SDL window surface (no GPU needed, so it
+//   runs under Xvfb too).
+// - Wayland: SDL counts logical units; each window has the scale of the
+//   output it is on (the ratio of its size in pixels to its size). A window
+//   shows its pixels through a streaming texture of its size in pixels
+//   (SDL's window surface has the logical size there), and the compositor
+//   places windows itself: asked positions stay in the model only.
 
 #include <atomic>
 #include <map>
@@ -15,6 +28,9 @@
 
 class X11Bridge;
 struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
 struct SDL_WindowEvent;
 struct SDL_KeyboardEvent;
 union SDL_Event;
@@ -48,12 +64,36 @@ private:
     struct WindowDeleter {
         void operator()(SDL_Window* window) const;
     };
+    struct RendererDeleter {
+        void operator()(SDL_Renderer* renderer) const;
+    };
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const;
+    };
     struct Window {
         std::unique_ptr<SDL_Window, WindowDeleter> sdl;
+        // Wayland: what the window shows, at its size in pixels (ARGB),
+        // and the texture it goes to the screen through.
+        std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+        std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        std::vector<uint32> shown;
+        int32 shownWidth = 0;
+        int32 shownHeight = 0;
         BackendWindow state;
         // Frames the program asked for whose echo from the window system
         // is still to come; echoes are not reported back as the user's.
         std::vector<BRect> requested;
+        int32 scale = 1;           // device pixels to a logical pixel it shows
+        int32 reportedScale = 0;   // the scale it was last told (0: none yet)
+    };
+    // Where Present() writes a window's device pixels.
+    struct Target {
+        uint8* pixels = nullptr;
+        int32 bytesPerRow = 0;
+        uint32 format = 0;
+        int32 width = 0;
+        int32 height = 0;
+        bool fresh = false;   // made anew: holds nothing of the window yet
     };
     static bool TakeEcho(Window& window, BRect reported, bool bySize);
 
@@ -66,7 +106,14 @@ private:
     void FocusLost(int32 id, const Window& window);
     void ReportPendingFocusLoss();
     void ApplyLimits(Window& window);
+    bool BeginTarget(Window& window, Target* target);
+    void EndTarget(Window& window, const std::vector<SDL_Rect>& rects);
+    void ShowTexture(Window& window);
+    void RefreshScale(int32 id, Window& window);
+    int32 ToSdl(float logical) const;
+    float FromSdl(float units) const;
     void ApplyLook(Window& window);
+    int32 ProbeOutputScale();
     void RefreshScreens();
     void RefreshWorkspaces();
     BPoint ToScreen(uint32 sdlWindowId, int32 x, int32 y);
@@ -79,8 +126,15 @@ private:
     uint32 fWakeEvent = 0;
     std::map<int32, Window> fWindows;
     uint32 fButtons = 0;
+    bool fWayland = false;
+    // SDL's units to a logical pixel: the desktop's scale on X11, 1 on
+    // Wayland (whose units are logical already).
+    int32 fUnits = 1;
+    std::atomic<int32> fScale{1};   // what ScaleFor() answers
     bool fRelativeHold = false;   // warping is not allowed: the pointer is held
     BPoint fHeldPointer;
+    // Relative motion of less than a logical pixel, kept for the next.
+    BPoint fHeldRemainder;
     std::unique_ptr<X11Bridge> fX11;
 
     mutable std::mutex fCacheLock;   // guards the caches read from other threads

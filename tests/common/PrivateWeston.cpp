@@ -51,7 +51,7 @@ PrivateWeston::PrivateWeston(int scale, Backend backend)
     if (backend == Backend::kOnXvfb) {
         if (!PrivateXvfb::IsInstalled())
             return;
-        fXvfb = std::make_unique<PrivateXvfb>();
+        fXvfb = std::make_unique<PrivateXvfb>(1024 * scale, 768 * scale);
         if (!fXvfb->IsReady())
             return;
     }

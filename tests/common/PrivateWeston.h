@@ -7,7 +7,9 @@
 //   (no wl_seat; SDL 2.26 ends with a crash on such a compositor);
 // - kOnXvfb: the X11 backend in a private Xvfb, drawn with pixman, so the
 //   compositor has a seat with pointer and keyboard, as a desktop has, and
-//   the tests can send input through the X server.
+//   the tests can send input through the X server. The X screen holds the
+//   whole output at its device pixels (1024 x 768 times the scale), so a
+//   dump of the X screen shows what the compositor shows.
 // The constructor waits (bounded) until the socket takes connections; the
 // destructor stops it, also when the test fails, and the compositor dies
 // with the test process if that is killed.

@@ -44,7 +44,10 @@ bool Connects(int number)
 
 }   // namespace
 
-PrivateXvfb::PrivateXvfb()
+PrivateXvfb::PrivateXvfb() : PrivateXvfb(1024, 768) {}
+
+PrivateXvfb::PrivateXvfb(int width, int height)
+    : fScreen(std::to_string(width) + "x" + std::to_string(height) + "x24")
 {
     if (!fDirectory.IsValid() || !IsInstalled())
         return;
@@ -80,7 +83,7 @@ bool PrivateXvfb::TryNumber(int number)
         return false;
     }
     fServer = std::make_unique<ChildProcess>(
-        std::vector<std::string>{kXvfb, ":" + n, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        std::vector<std::string>{kXvfb, ":" + n, "-screen", "0", fScreen, "-nolisten", "tcp",
             "-nolisten", "local", "-noreset"},
         fDirectory / "xvfb.log");
     if (fServer->Started() && WaitUntilReady(number)) {

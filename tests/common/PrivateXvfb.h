@@ -1,7 +1,7 @@
 #pragma once
 // An X server of one test's own: Xvfb on a display number no other test
 // uses (numbers from a high base, each held by a file lock while its server
-// runs), 1024 x 768 x 24, no TCP. The constructor waits (bounded) until the
+// runs), 1024 x 768 (or the size asked for) x 24, no TCP. The constructor waits (bounded) until the
 // server takes connections; the destructor stops it, also when the test
 // fails.
 
@@ -14,6 +14,7 @@
 class PrivateXvfb {
 public:
     PrivateXvfb();
+    PrivateXvfb(int width, int height);
     ~PrivateXvfb();
     PrivateXvfb(const PrivateXvfb&) = delete;
     PrivateXvfb& operator=(const PrivateXvfb&) = delete;
@@ -31,6 +32,7 @@ private:
     bool WaitUntilReady(int number);
 
     TempDirectory fDirectory;
+    std::string fScreen;   // "WxHx24"
     int fLock = -1;
     int fNumber = -1;
     std::unique_ptr<ChildProcess> fServer;

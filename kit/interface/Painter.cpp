@@ -126,6 +126,46 @@ Box InkBox(const FontFace& face, const std::vector<cairo_glyph_t>& glyphs, float
     return box;
 }
 
+// The glyphs of a logical layout placed in device pixels for drawing at
+// `scale`: with the spacing of the device size's own layout, stretched to
+// the logical advance, so the text is spaced for the size it is drawn at
+// and still as wide as measured. Where the two layouts do not match glyph
+// for glyph, the logical positions scaled.
+std::vector<std::vector<cairo_glyph_t>> DeviceGlyphs(const FontFallback& fonts,
+    const FontFallback::TextLayout& layout, const char* utf8, int32 length, float size,
+    const escapement_delta* delta, int32 scale)
+{
+    std::vector<std::vector<cairo_glyph_t>> placed;
+    placed.reserve(layout.runs.size());
+    for (const FontFallback::GlyphRun& run : layout.runs)
+        placed.push_back(run.glyphs);
+    if (scale == 1)
+        return placed;
+    escapement_delta deviceDelta{};
+    if (delta != nullptr)
+        deviceDelta = {delta->nonspace * scale, delta->space * scale};
+    FontFallback::TextLayout device
+        = fonts.Layout(utf8, length, size * scale, delta != nullptr ? &deviceDelta : nullptr);
+    bool matches = device.runs.size() == layout.runs.size() && device.advance > 0 && layout.advance > 0;
+    for (size_t r = 0; matches && r < device.runs.size(); r++)
+        matches = device.runs[r].face == layout.runs[r].face
+            && device.runs[r].glyphs.size() == layout.runs[r].glyphs.size();
+    const double fit = matches ? layout.advance * scale / device.advance : 0;
+    for (size_t r = 0; r < placed.size(); r++) {
+        for (size_t g = 0; g < placed[r].size(); g++) {
+            cairo_glyph_t& glyph = placed[r][g];
+            if (matches) {
+                glyph.x = device.runs[r].glyphs[g].x * fit;
+                glyph.y = device.runs[r].glyphs[g].y;
+            } else {
+                glyph.x *= scale;
+                glyph.y *= scale;
+            }
+        }
+    }
+    return placed;
+}
+
 Box FrameBox(const BRegion& clip)
 {
     if (clip.IsEmpty())
@@ -740,8 +780,7 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
 
     // Glyph outlines use the target's device coordinates with pixel x
     // spanning [x, x + 1), which puts the baseline on the top edge of row
-    // y. Above scale 1 the glyphs are drawn at the device size where the
-    // logical layout puts them, so the text is as wide at every scale.
+    // y. Above scale 1 the glyphs are drawn at the device size.
     const int32 s = fScale;
     const float deviceSize = size * static_cast<float>(s);
     BPoint origin = ToTarget(baseline);
@@ -752,20 +791,11 @@ BPoint Painter::DrawString(const char* utf8, int32 length, BPoint baseline, cons
         ox = std::round(ox);
         oy = std::round(oy);
     }
-    std::vector<std::vector<cairo_glyph_t>> scaled;
-    scaled.reserve(layout.runs.size());
+    std::vector<std::vector<cairo_glyph_t>> scaled
+        = DeviceGlyphs(*fonts, layout, utf8, length, size, delta, s);
     Box shape{0, 0, -1, -1};
-    for (const FontFallback::GlyphRun& run : layout.runs) {
-        std::vector<cairo_glyph_t> glyphs = run.glyphs;
-        if (s != 1) {
-            for (cairo_glyph_t& g : glyphs) {
-                g.x *= s;
-                g.y *= s;
-            }
-        }
-        shape = Union(shape, InkBox(*run.face, glyphs, deviceSize, ox, oy));
-        scaled.push_back(std::move(glyphs));
-    }
+    for (size_t r = 0; r < layout.runs.size(); r++)
+        shape = Union(shape, InkBox(*layout.runs[r].face, scaled[r], deviceSize, ox, oy));
     Box box = shape.Intersect(FrameBox(fClip));
     if (box.Empty())
         return after;

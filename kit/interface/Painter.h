@@ -40,8 +40,9 @@
 //   - Wider pens, polygons and triangles are the logical geometry scaled by
 //     s, under the same pixel-centre rules in device pixels.
 //   - Patterns repeat over the logical grid, each bit an s x s block.
-//   - Text is drawn at s times the font size; its advance is the logical
-//     one, so layout does not depend on the scale.
+//   - Text is drawn at s times the font size, spaced as at that size and
+//     fitted to the logical advance, which DrawString returns: layout does
+//     not depend on the scale.
 //
 // Drawing modes (shapes take the high colour where the pattern has a bit,
 // the low colour elsewhere; patterns repeat over the target's pixel grid):

@@ -52,11 +52,13 @@ void ViewBackground::Draw(Painter& painter, BRect bounds, BRect area) const
     if (tileY)
         startY -= std::ceil((dst.top - area.top) / tileHeight) * tileHeight;
     const BBitmap& bitmap = *fBitmap;
+    const BBitmap& pixels = *bitmap.BestDensity(painter.Target().scale);
+    int32 density = (pixels.Bounds().IntegerWidth() + 1) / (bitmap.Bounds().IntegerWidth() + 1);
     for (float y = startY; y <= area.bottom; y += tileHeight) {
         for (float x = startX; x <= area.right; x += tileWidth) {
-            painter.DrawBitmap(static_cast<const uint8*>(bitmap.Bits()), bitmap.BytesPerRow(),
-                bitmap.ColorSpace(), bitmap.Bounds(), fSource,
-                BRect(x, y, x + tileWidth - 1, y + tileHeight - 1));
+            painter.DrawBitmap(static_cast<const uint8*>(pixels.Bits()), pixels.BytesPerRow(),
+                pixels.ColorSpace(), bitmap.Bounds(), fSource,
+                BRect(x, y, x + tileWidth - 1, y + tileHeight - 1), density);
             if (!tileX)
                 break;
         }

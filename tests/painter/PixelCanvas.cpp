@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-PixelCanvas::PixelCanvas(int32 width, int32 height, rgb_color fill, color_space space)
-    : fWidth(width), fHeight(height), fFill(fill), fSpace(space),
+PixelCanvas::PixelCanvas(int32 width, int32 height, rgb_color fill, color_space space, int32 scale)
+    : fWidth(width), fHeight(height), fFill(fill), fSpace(space), fScale(scale),
       fBytes(static_cast<size_t>(width) * height * 4)
 {
     Reset();
@@ -11,7 +11,7 @@ PixelCanvas::PixelCanvas(int32 width, int32 height, rgb_color fill, color_space 
 
 PixelTarget PixelCanvas::Target()
 {
-    return PixelTarget{fBytes.data(), fWidth, fHeight, fWidth * 4, fSpace};
+    return PixelTarget{fBytes.data(), fWidth, fHeight, fWidth * 4, fSpace, fScale};
 }
 
 rgb_color PixelCanvas::At(int32 x, int32 y) const

@@ -11,13 +11,17 @@
 
 class PixelCanvas {
 public:
-    PixelCanvas(int32 width, int32 height, rgb_color fill = {255, 255, 255, 255}, color_space space = B_RGBA32);
+    // width and height count device pixels; the target says `scale` of
+    // them a side make a logical pixel.
+    PixelCanvas(int32 width, int32 height, rgb_color fill = {255, 255, 255, 255}, color_space space = B_RGBA32,
+        int32 scale = 1);
 
     PixelTarget Target();
     rgb_color At(int32 x, int32 y) const;
     void Put(int32 x, int32 y, rgb_color c);
     int32 Width() const { return fWidth; }
     int32 Height() const { return fHeight; }
+    int32 Scale() const { return fScale; }
 
     // Pixels that differ from the fill colour given at construction.
     std::set<std::pair<int32, int32>> Changed() const;
@@ -37,6 +41,7 @@ private:
     int32 fHeight;
     rgb_color fFill;
     color_space fSpace;
+    int32 fScale;
     std::vector<uint8> fBytes;
 };
 

@@ -7,6 +7,7 @@
 
 #include "MessageCodes.h"
 #include "PngCodec.h"
+#include "ScaleName.h"
 
 using namespace patternwindow_test;
 
@@ -131,9 +132,17 @@ TEST_F(PatternWindowTest, LooksLikeTheReference)
 }
 
 // The picture of the help pages: a beat playing, the ruler in the middle of
-// the pattern, the eraser held over a grid. Written into documentation/
-// with TBX_WRITE_DOCUMENTATION=1, else among the test screenshots.
-TEST_F(PatternWindowTest, DocumentationScreenshot)
+// the pattern, the eraser held over a grid; once as a screen of the late
+// nineties shows it and once on a sharp screen of scale 2. Written into
+// documentation/ with TBX_WRITE_DOCUMENTATION=1, else among the test
+// screenshots.
+class DocumentationScreenshot : public PatternWindowTest,
+                                public ::testing::WithParamInterface<int32> {
+protected:
+    int32 DesktopScale() const override { return GetParam(); }
+};
+
+TEST_P(DocumentationScreenshot, OfABeatPlaying)
 {
     LoadRows(beat());
     {
@@ -157,8 +166,12 @@ TEST_F(PatternWindowTest, DocumentationScreenshot)
     ASSERT_TRUE(desktop.WaitIdle());
     const TestImage shown = desktop.WindowPixels(window);
     desktop.Release(B_SECONDARY_MOUSE_BUTTON);
+    ASSERT_EQ(shown.width, 644 * GetParam());
+    const std::string name = GetParam() == 1 ? "pattern-window" : "pattern-window-2x";
     const std::string path = asked("TBX_WRITE_DOCUMENTATION")
-        ? std::string(TBX_SOURCE_DIR) + "/documentation/pattern-window.png"
-        : ScreenshotPath("documentation");
+        ? std::string(TBX_SOURCE_DIR) + "/documentation/" + name + ".png"
+        : ScreenshotPath(name);
     EXPECT_TRUE(save_png(shown, path)) << path;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, DocumentationScreenshot, ::testing::Values(1, 2), ScaleName);

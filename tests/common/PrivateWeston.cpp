@@ -44,14 +44,14 @@ std::string NewSocketName()
 
 }   // namespace
 
-PrivateWeston::PrivateWeston(int scale, Backend backend)
+PrivateWeston::PrivateWeston(int scale, Backend backend) : fScale(scale)
 {
     if (!fDirectory.IsValid() || !IsInstalled())
         return;
     if (backend == Backend::kOnXvfb) {
         if (!PrivateXvfb::IsInstalled())
             return;
-        fXvfb = std::make_unique<PrivateXvfb>(1024 * scale, 768 * scale);
+        fXvfb = std::make_unique<PrivateXvfb>(1024 * scale + kStrip, 768 * scale);
         if (!fXvfb->IsReady())
             return;
     }

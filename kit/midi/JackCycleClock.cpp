@@ -34,12 +34,14 @@ JackCycleClock::Period JackCycleClock::Advance(jack_nframes_t firstFrame, jack_n
     } else {
         fCurrentLeast = std::min(fCurrentLeast, lateness);
     }
-    const bigtime_t origin = std::min(fCurrentLeast, fPreviousLeast);
-    const bigtime_t start = origin + FramesToTime(fFrame, sampleRate);
-    const bigtime_t shift = std::max<bigtime_t>(0, now - start - kLatestCallback);
+    bigtime_t origin = std::min(fCurrentLeast, fPreviousLeast);
+    if (lateness - origin > kLatestCallback) {
+        fCurrentLeast = fPreviousLeast = lateness;
+        origin = lateness;
+    }
     Period period;
-    period.startTime = start + shift;
-    period.endTime = origin + shift + FramesToTime(fFrame + frames, sampleRate);
+    period.startTime = origin + FramesToTime(fFrame, sampleRate);
+    period.endTime = origin + FramesToTime(fFrame + frames, sampleRate);
     return period;
 }
 

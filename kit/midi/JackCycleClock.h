@@ -10,12 +10,12 @@
 // to kLatestCallback late therefore maps a stamp to the same frame as one
 // that ran on time.
 //
-// A callback later than that is taken to have begun its period
-// kLatestCallback before it ran: a server that fell behind for good (it
-// stalled, it waited for a late client, its clock runs slow) plays every
-// later frame that much later, and the notes follow the system's clock
-// within kLatestCallback at once instead of waiting for the window to
-// forget the old position (which it does within kWindow).
+// A callback later than that is taken to have begun its period when it ran,
+// and the clock starts its window over from it: a server that fell behind
+// for good (it stalled, it waited for a late client, its clock runs slow)
+// plays every later frame that much later, and the notes follow it at once.
+// Where the lateness was the callback's alone, the next on-time callback
+// puts the periods back where they were.
 //
 // Real-time: Advance takes no lock and allocates nothing. One thread (the
 // process callback's) calls it.

@@ -53,18 +53,22 @@ TEST(JackCycleClockTest, LateCallbacksMapToTheFramesOfOnTimeOnes)
     EXPECT_LE(LargestError(clock, 1000, 20000, 1, lateness), 1);
 }
 
-TEST(JackCycleClockTest, ACallbackLaterThanAnyWakeUpBeganItsPeriodThatMuchEarlierAtMost)
+TEST(JackCycleClockTest, ACallbackLaterThanAnyWakeUpBeganItsPeriodWhenItRan)
 {
-    JackCycleClock clock;
-    for (int n = 0; n < 100; n++)
-        clock.Advance(n * kFrames, kFrames, FrameTime(n * kFrames), kRate);
-    for (bigtime_t late : {bigtime_t(1600), bigtime_t(4000), bigtime_t(30000)}) {
+    for (bigtime_t late : {JackCycleClock::kLatestCallback + 1, bigtime_t(4000), bigtime_t(30000)}) {
         SCOPED_TRACE(late);
+        JackCycleClock clock;
+        for (int n = 0; n < 100; n++)
+            clock.Advance(n * kFrames, kFrames, FrameTime(n * kFrames), kRate);
         const int64_t frame = 100 * kFrames;
         JackCycleClock::Period period
             = clock.Advance(frame, kFrames, FrameTime(frame) + late, kRate);
-        EXPECT_EQ(period.startTime, FrameTime(frame) + late - JackCycleClock::kLatestCallback);
+        EXPECT_EQ(period.startTime, FrameTime(frame) + late);
         EXPECT_EQ(period.endTime - period.startTime, FrameTime(frame + kFrames) - FrameTime(frame));
+        // The lateness was that callback's alone: the next one, on time,
+        // puts the periods back.
+        period = clock.Advance(frame + kFrames, kFrames, FrameTime(frame + kFrames), kRate);
+        EXPECT_EQ(period.startTime, FrameTime(frame + kFrames));
     }
 }
 
@@ -75,28 +79,28 @@ TEST(JackCycleClockTest, TheFrameCounterWrapsWithoutAJump)
     EXPECT_LE(LargestError(clock, UINT32_MAX - 100 * kFrames, 400, 0, onTime), 1);
 }
 
-TEST(JackCycleClockTest, AServerThatFellBehindIsFollowedWithinTheWindow)
+TEST(JackCycleClockTest, AServerThatFellBehindIsFollowedAtOnce)
 {
     JackCycleClock clock;
     auto onTime = [](int) -> bigtime_t { return 0; };
     ASSERT_LE(LargestError(clock, 0, 2000, 0, onTime), 1);
     // The server lost 40 ms for good (a stall it did not catch up): its
-    // frames now start 40 ms later than they did. Until the window has
-    // forgotten the old place, periods are placed at most kLatestCallback
-    // early (stamps go out that much late, never early); after it they are
-    // exact again.
+    // frames now start 40 ms later than they did, and so do the periods the
+    // clock places, from the first late callback on, also when the later
+    // callbacks are late by up to kLatestCallback themselves (one in fifty
+    // on time, as in the first test).
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> late(0, int(JackCycleClock::kLatestCallback));
     const int64_t lost = kRate / 25;
     const int windowPeriods = static_cast<int>(JackCycleClock::kWindow * kRate / 1000000 / kFrames);
     bigtime_t largest = 0;
     for (int n = 2000; n < 2000 + 2 * windowPeriods; n++) {
         int64_t frame = int64_t(n) * kFrames;
         bigtime_t truth = FrameTime(frame) + lost * 1000000 / kRate;
+        bigtime_t callback = truth + (n % 50 == 0 ? 0 : late(random));
         JackCycleClock::Period period
-            = clock.Advance(static_cast<jack_nframes_t>(frame), kFrames, truth, kRate);
-        EXPECT_LE(period.startTime, truth + 1) << "a period placed later than it lies, at " << n;
-        EXPECT_GE(period.startTime, truth - JackCycleClock::kLatestCallback) << "at " << n;
-        if (n >= 2000 + windowPeriods + 1)
-            largest = std::max(largest, std::abs(period.startTime - truth));
+            = clock.Advance(static_cast<jack_nframes_t>(frame), kFrames, callback, kRate);
+        largest = std::max(largest, std::abs(period.startTime - truth));
     }
     EXPECT_LE(largest, 1);
 }

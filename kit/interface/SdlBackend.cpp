@@ -599,10 +599,14 @@ bool SdlBackend::BeginTarget(Window& window, Target* target)
     if (width <= 0 || height <= 0)
         return false;
     if (window.texture == nullptr || width != window.shownWidth || height != window.shownHeight) {
-        window.texture.reset(SDL_CreateTexture(window.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+        // Without alpha: a window's pixels are opaque whatever their fourth
+        // byte holds, and the compositor would show the desktop through
+        // those that hold 0.
+        window.texture.reset(SDL_CreateTexture(window.renderer.get(), SDL_PIXELFORMAT_RGB888,
             SDL_TEXTUREACCESS_STREAMING, width, height));
         if (window.texture == nullptr)
             return false;
+        SDL_SetTextureBlendMode(window.texture.get(), SDL_BLENDMODE_NONE);
         window.shown.assign(static_cast<size_t>(width) * height, 0xff000000);
         window.shownWidth = width;
         window.shownHeight = height;
@@ -610,7 +614,7 @@ bool SdlBackend::BeginTarget(Window& window, Target* target)
     }
     target->pixels = reinterpret_cast<uint8*>(window.shown.data());
     target->bytesPerRow = width * 4;
-    target->format = SDL_PIXELFORMAT_ARGB8888;
+    target->format = SDL_PIXELFORMAT_RGB888;
     target->width = width;
     target->height = height;
     return true;

@@ -354,6 +354,7 @@ void SdlBackend::CreateWindow(const BackendWindow& state)
     Window& window = fWindows[state.id];
     window.sdl.reset(sdl);
     window.state = state;
+    window.madeWith = state.frame;
     if (fWayland) {
         window.renderer.reset(SDL_CreateRenderer(sdl, -1, 0));
         if (window.renderer == nullptr)
@@ -454,6 +455,13 @@ void SdlBackend::UpdateWindow(const BackendWindow& state, uint32 changes)
         if (state.shown) {
             SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN,
                 (state.flags & B_AVOID_FOCUS) != 0 ? "1" : "0");
+            if (fWayland && !window->mapped) {
+                window = RemakeAtItsSize(*window);
+                if (window == nullptr)
+                    return;
+                sdl = window->sdl.get();
+            }
+            window->mapped = true;
             SDL_ShowWindow(sdl);
             if (fWayland) {
                 ShowTexture(*window);
@@ -483,6 +491,25 @@ void SdlBackend::UpdateWindow(const BackendWindow& state, uint32 changes)
         std::lock_guard<std::mutex> guard(fCacheLock);
         fWorkspaces[state.id] = workspaces;
     }
+}
+
+// A Wayland compositor cuts a window to the size its first buffer had when
+// it was made, whatever size SDL gave it before it was mapped; a window the
+// program resized while it was hidden (most are, between being built and
+// shown) is made anew at its size before it is first shown.
+SdlBackend::Window* SdlBackend::RemakeAtItsSize(Window& window)
+{
+    if (PixelWidth(window.madeWith) == PixelWidth(window.state.frame)
+        && PixelHeight(window.madeWith) == PixelHeight(window.state.frame))
+        return &window;
+    const BackendWindow state = window.state;
+    std::vector<BRect> requested = window.requested;
+    fWindows.erase(state.id);
+    CreateWindow(state);
+    Window* remade = Find(state.id);
+    if (remade != nullptr)
+        remade->requested = std::move(requested);
+    return remade;
 }
 
 void SdlBackend::DestroyWindow(int32 id)

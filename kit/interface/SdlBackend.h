@@ -85,6 +85,8 @@ private:
         std::vector<BRect> requested;
         int32 scale = 1;           // device pixels to a logical pixel it shows
         int32 reportedScale = 0;   // the scale it was last told (0: none yet)
+        BRect madeWith;            // the frame the system's window was made with
+        bool mapped = false;       // shown at least once
     };
     // Where Present() writes a window's device pixels.
     struct Target {
@@ -98,6 +100,7 @@ private:
     static bool TakeEcho(Window& window, BRect reported, bool bySize);
 
     Window* Find(int32 id);
+    Window* RemakeAtItsSize(Window& window);
     Window* FindBySdlId(uint32 sdlId, int32* id);
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);

@@ -336,8 +336,11 @@ void SdlBackend::CreateWindow(const BackendWindow& state)
     // never focused).
     bool menu = state.look == B_NO_BORDER_WINDOW_LOOK && window_feel_tier(state.feel) == 1
         && (state.flags & B_AVOID_FOCUS) != 0;
+    // SDL's Wayland popups need a parent it does not find for ours, and the
+    // compositor then ends the program's connection: there a menu is a
+    // plain borderless window.
     if (menu)
-        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP;
+        flags |= (fWayland ? 0 : SDL_WINDOW_POPUP_MENU) | SDL_WINDOW_ALWAYS_ON_TOP;
     else if (window_feel_tier(state.feel) == 1)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_UTILITY;
     if ((state.flags & B_AVOID_FOCUS) != 0)

@@ -260,6 +260,37 @@ TEST_F(SdlBackendOnWaylandTest, AWindowShowsItsPixelsAtTheOutputsScale)
     EXPECT_EQ(fEvents.scales.size(), 1u);
 }
 
+TEST_F(SdlBackendOnWaylandTest, AnOpenMenuKeepsTheProgramOnTheScreen)
+{
+    ShowWindow();
+    const Picture device = CheckerPicture(kFrame, 2);
+    Found found;
+    ASSERT_TRUE(PresentUntilShown(WholeJob(device, 2), 1, 240, 160, &found));
+
+    // A menu's window: borderless, floating, taking no focus. The
+    // compositor may place it where it likes, but the program's connection
+    // to it must live on: the other window still shows what it is given.
+    BackendWindow menu;
+    menu.id = kId + 1;
+    menu.frame = BRect(kFrame.left + 10, kFrame.top + 20, kFrame.left + 89, kFrame.top + 59);
+    menu.title = "Menu";
+    menu.look = B_NO_BORDER_WINDOW_LOOK;
+    menu.feel = B_FLOATING_ALL_WINDOW_FEEL;
+    menu.flags = B_AVOID_FOCUS | B_NOT_MOVABLE | B_NOT_CLOSABLE;
+    fBackend.CreateWindow(menu);
+    menu.shown = true;
+    fBackend.UpdateWindow(menu, kBackendShown);
+    const Picture menuPixels = CheckerPicture(menu.frame, 2);
+    PresentJob menuJob = WholeJob(menuPixels, 2);
+    menuJob.id = menu.id;
+    ASSERT_TRUE(PumpUntil(fBackend, [&] { return fBackend.Present(menuJob); }));
+
+    EXPECT_TRUE(PresentUntilShown(WholeJob(device, 2), 1, 240, 160, &found));
+    menu.shown = false;
+    fBackend.UpdateWindow(menu, kBackendShown);
+    fBackend.DestroyWindow(menu.id);
+}
+
 TEST_F(SdlBackendOnWaylandTest, InputCountsFromTheFrameTheProgramGave)
 {
     ShowWindow();

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -280,7 +281,10 @@ TEST_F(SdlBackendOnWaylandTest, AnOpenMenuKeepsTheProgramOnTheScreen)
     fBackend.CreateWindow(menu);
     menu.shown = true;
     fBackend.UpdateWindow(menu, kBackendShown);
-    const Picture menuPixels = CheckerPicture(menu.frame, 2);
+    // Plain green, so that wherever the compositor puts the menu, it is not
+    // taken for a part of the other window's checker.
+    Picture menuPixels = CheckerPicture(menu.frame, 2);
+    std::fill(menuPixels.pixels.begin(), menuPixels.pixels.end(), 0xff28c83cu);
     PresentJob menuJob = WholeJob(menuPixels, 2);
     menuJob.id = menu.id;
     ASSERT_TRUE(PumpUntil(fBackend, [&] { return fBackend.Present(menuJob); }));

@@ -18,6 +18,7 @@
 
 #include "PrivateWeston.h"
 #include "RealDisplay.h"
+#include "CheckerJob.h"
 #include "RecordingEvents.h"
 #include "SdlBackend.h"
 #include "TempDirectory.h"
@@ -28,66 +29,14 @@
 
 namespace {
 
-constexpr uint32 kRed = 0xffdc1e28;
-constexpr uint32 kBlue = 0xff1e3cdc;
+using namespace checker_job;
+
 constexpr int32 kId = 3;
 const BRect kFrame(50, 40, 169, 119);   // 120 x 80 logical pixels
 
-class ScopedUnset {
-public:
-    explicit ScopedUnset(const char* name) : fName(name)
-    {
-        if (const char* old = std::getenv(name))
-            fOld = old;
-        unsetenv(name);
-    }
-    ~ScopedUnset()
-    {
-        if (fOld)
-            setenv(fName.c_str(), fOld->c_str(), 1);
-    }
-    ScopedUnset(const ScopedUnset&) = delete;
-    ScopedUnset& operator=(const ScopedUnset&) = delete;
-
-private:
-    std::string fName;
-    std::optional<std::string> fOld;
-};
-
-uint32 Checker(int32 x, int32 y)
-{
-    return ((x + y) & 1) != 0 ? kRed : kBlue;
-}
-
-struct Picture {
-    std::vector<uint32> pixels;
-    int32 width = 0;
-    int32 height = 0;
-};
-
-Picture CheckerPicture(BRect frame, int32 scale)
-{
-    Picture picture;
-    picture.width = (frame.IntegerWidth() + 1) * scale;
-    picture.height = (frame.IntegerHeight() + 1) * scale;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    for (int32 y = 0; y < picture.height; y++)
-        for (int32 x = 0; x < picture.width; x++)
-            picture.pixels[static_cast<size_t>(y) * picture.width + x] = Checker(x, y);
-    return picture;
-}
-
 PresentJob WholeJob(const Picture& picture, int32 scale)
 {
-    PresentJob job;
-    job.id = kId;
-    job.pixels = picture.pixels.data();
-    job.width = picture.width;
-    job.height = picture.height;
-    job.bytesPerRow = picture.width * 4;
-    job.scale = scale;
-    job.dirty = BRegion(BRect(0, 0, picture.width - 1, picture.height - 1));
-    return job;
+    return checker_job::WholeJob(picture, scale, kId);
 }
 
 // Where the checker is on the screen: the box around its two colours.

@@ -33,7 +33,8 @@ PrivateSynth::PrivateSynth(const PrivateJack& jack, std::string clientName)
         "-o", "midi.jack.id=" + fClientName, "-o", "audio.jack.id=" + fClientName,
         "-o", "midi.jack.server=" + server, "-o", "audio.jack.server=" + server,
         "-o", "synth.lock-memory=0", kSoundFont},
-        fDirectory / "fluidsynth.log", ChildProcess::Input::kHeldOpen);
+        fDirectory / "fluidsynth.log", ChildProcess::Input::kHeldOpen,
+        ChildProcess::Lifetime::kEndsWithCaller);
     fReady = fSynth->Started()
         && jack.WaitForPorts({MidiPort(), LeftPort(), fClientName + ":right"}, kStartTimeoutMs)
         && fSynth->IsRunning();

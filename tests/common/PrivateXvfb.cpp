@@ -85,7 +85,7 @@ bool PrivateXvfb::TryNumber(int number)
     fServer = std::make_unique<ChildProcess>(
         std::vector<std::string>{kXvfb, ":" + n, "-screen", "0", fScreen, "-nolisten", "tcp",
             "-nolisten", "local", "-noreset"},
-        fDirectory / "xvfb.log");
+        fDirectory / "xvfb.log", ChildProcess::Input::kNone, ChildProcess::Lifetime::kEndsWithCaller);
     if (fServer->Started() && WaitUntilReady(number)) {
         fLock = lock;
         fNumber = number;

@@ -3,7 +3,7 @@
 // uses (numbers from a high base, each held by a file lock while its server
 // runs), 1024 x 768 (or the size asked for) x 24, no TCP. The constructor waits (bounded) until the
 // server takes connections; the destructor stops it, also when the test
-// fails.
+// fails, and the server dies with the test process if that is killed.
 
 #include <memory>
 #include <string>

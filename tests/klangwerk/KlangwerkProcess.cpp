@@ -34,7 +34,8 @@ KlangwerkProcess::KlangwerkProcess(const TempDirectory& home,
     for (const auto& [name, value] : environment)
         all[name] = value;
     EnvironmentScope scope(all);
-    fProcess = std::make_unique<ChildProcess>(std::vector<std::string>{Program()}, home / logName);
+    fProcess = std::make_unique<ChildProcess>(std::vector<std::string>{Program()}, home / logName,
+        ChildProcess::Input::kNone, ChildProcess::Lifetime::kEndsWithCaller);
 }
 
 KlangwerkProcess::~KlangwerkProcess()

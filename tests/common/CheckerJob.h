@@ -1,12 +1,8 @@
 #pragma once
 // What the SDL backend tests present: a checker of single pixels, in which
 // only a copy of one picture pixel to one screen pixel shows as it is, and
-// the job that presents all of it; and a variable kept unset for a scope
-// (ScopedEnvironment only sets).
+// the job that presents all of it.
 
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "Backend.h"
@@ -15,27 +11,6 @@ namespace checker_job {
 
 constexpr uint32 kRed = 0xffdc1e28;
 constexpr uint32 kBlue = 0xff1e3cdc;
-
-class ScopedUnset {
-public:
-    explicit ScopedUnset(const char* name) : fName(name)
-    {
-        if (const char* old = std::getenv(name))
-            fOld = old;
-        unsetenv(name);
-    }
-    ~ScopedUnset()
-    {
-        if (fOld)
-            setenv(fName.c_str(), fOld->c_str(), 1);
-    }
-    ScopedUnset(const ScopedUnset&) = delete;
-    ScopedUnset& operator=(const ScopedUnset&) = delete;
-
-private:
-    std::string fName;
-    std::optional<std::string> fOld;
-};
 
 inline uint32 Checker(int32 x, int32 y)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class TempDirectory {
@@ -31,16 +32,17 @@ private:
     std::string fPath;
 };
 
-// Sets an environment variable for a scope and puts the old value back.
+// Sets an environment variable for a scope, or with std::nullopt clears it,
+// and puts the old value back.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value) : fName(name)
+    ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name)
     {
-        if (const char* old = std::getenv(name)) {
-            fHadValue = true;
-            fOldValue = old;
-        }
         setenv(name, value.c_str(), 1);
+    }
+    ScopedEnvironment(const char* name, std::nullopt_t) : ScopedEnvironment(name)
+    {
+        unsetenv(name);
     }
     ~ScopedEnvironment()
     {
@@ -53,6 +55,14 @@ public:
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    explicit ScopedEnvironment(const char* name) : fName(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            fHadValue = true;
+            fOldValue = old;
+        }
+    }
+
     std::string fName;
     std::string fOldValue;
     bool fHadValue = false;

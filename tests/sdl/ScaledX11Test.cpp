@@ -144,7 +144,7 @@ public:
 
 private:
     TempDirectory fFolder;
-    ScopedUnset fNoGdkScale{"GDK_SCALE"};
+    ScopedEnvironment fNoGdkScale{"GDK_SCALE", std::nullopt};
     std::unique_ptr<PrivateXvfb> fXvfb;
     std::unique_ptr<ScopedEnvironment> fDisplay;
     std::unique_ptr<ScopedEnvironment> fDriver;

@@ -175,8 +175,8 @@ protected:
     }
 
     TempDirectory fFolder;
-    ScopedUnset fNoDriver{"SDL_VIDEODRIVER"};
-    ScopedUnset fNoDisplay{"DISPLAY"};
+    ScopedEnvironment fNoDriver{"SDL_VIDEODRIVER", std::nullopt};
+    ScopedEnvironment fNoDisplay{"DISPLAY", std::nullopt};
     std::unique_ptr<PrivateWeston> fWeston;
     std::vector<std::unique_ptr<ScopedEnvironment>> fEnvironment;
     RecordingEvents fEvents;
